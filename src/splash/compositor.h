@@ -1,0 +1,64 @@
+#pragma once
+
+#include "geometry.h"
+#include "target_list.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace quorrin {
+
+// The largest width or height of a picture the compositor makes. A bigger
+// target fails with "Bitmap size too big." before any memory is taken.
+inline constexpr int kMaxBitmapSize = 16384;
+
+// What a splash picture is made of, read afresh for every picture.
+struct SplashInputs {
+    QImage background;
+    QImage mainImage;
+    bool stretchBackground = true;
+    bool showMainImage = true;
+    double marginPercent = 20;   // 0 to 99: part of each dimension kept free
+    double opacityPercent = 100; // 0 to 100: opacity of the main image
+};
+
+// One composed target.
+struct SplashPicture {
+    QImage image;        // W x H premultiplied ARGB; null when W or H is 0
+    TRectF mainImageRect; // where the main image went; zero when not shown
+};
+
+// The margin box: the picture's rectangle shrunk by margin percent of each
+// dimension, half on each side.
+TRectF MarginBox(int width, int height, double marginPercent);
+
+// The part of the background that covers a width x height picture when it is
+// cropped rather than stretched.
+TRectF CropSourceRect(int width, int height, const QImage& background);
+
+// Copies source rectangle src of image into the whole of dest, sampling the
+// nearest source pixel for every destination pixel. Both images must be
+// ARGB32_Premultiplied. The copy replaces dest's pixels.
+void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest);
+
+// Composes splash pictures. It keeps reduced copies of the last main image so
+// that a logo shrunk many times is drawn from a copy near its final size:
+// smooth rather than aliased, and fast on repeated renders.
+class SplashCompositor {
+public:
+    // Throws SplashError("Bitmap size too big.") for a target wider or higher
+    // than kMaxBitmapSize; widths and heights of 0 or less give a null image.
+    SplashPicture Render(const TSplash& target, const SplashInputs& inputs);
+
+private:
+    const QImage& MainImageLevelFor(const QImage& mainImage, float width, float height);
+
+    qint64 levelsKey_ = 0;
+    std::vector<QImage> levels_; // level 0 is the main image; each next one half as large
+};
+
+// Converts a picture to the compositor's working format.
+QImage ToWorkingFormat(const QImage& image);
+
+} // namespace quorrin

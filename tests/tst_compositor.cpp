@@ -1,0 +1,280 @@
+#include "builtin_pictures.h"
+#include "compositor.h"
+#include "splash_error.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace quorrin;
+
+Q_DECLARE_METATYPE(quorrin::TRectF)
+
+namespace {
+
+const QRgb kBackground = qRgb(10, 20, 200);
+const QRgb kLogo = qRgb(220, 30, 40);
+
+QImage Solid(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+// Each column holds its own index in red and green, so a rendered pixel tells
+// which background column it was sampled from.
+QImage ColumnCoded(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x % 256, x / 256, y % 256));
+    return image;
+}
+
+int SourceColumn(QRgb pixel) { return qRed(pixel) + 256 * qGreen(pixel); }
+
+SplashInputs SolidInputs(int logoWidth = 300, int logoHeight = 300)
+{
+    SplashInputs inputs;
+    inputs.background = Solid(450, 300, kBackground);
+    inputs.mainImage = Solid(logoWidth, logoHeight, kLogo);
+    return inputs;
+}
+
+} // namespace
+
+class TestCompositor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainImageRect_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<TRectF>("box");
+        QTest::addColumn<TRectF>("rect");
+        QTest::newRow("640x480") << 640 << 480 << 20.0 << TRectF{64, 48, 576, 432} << TRectF{128, 48, 512, 432};
+        QTest::newRow("640x960") << 640 << 960 << 20.0 << TRectF{64, 96, 576, 864} << TRectF{64, 224, 576, 736};
+        QTest::newRow("margin 0") << 640 << 480 << 0.0 << TRectF{0, 0, 640, 480} << TRectF{80, 0, 560, 480};
+        QTest::newRow("margin 99")
+            << 1000 << 1000 << 99.0 << TRectF{495, 495, 505, 505} << TRectF{495, 495, 505, 505};
+    }
+
+    void mainImageRect()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, margin);
+        QFETCH(TRectF, box);
+        QFETCH(TRectF, rect);
+
+        const TRectF marginBox = MarginBox(width, height, margin);
+        QVERIFY(std::abs(marginBox.Left - box.Left) < 1e-3 && std::abs(marginBox.Right - box.Right) < 1e-3);
+        QVERIFY(std::abs(marginBox.Top - box.Top) < 1e-3 && std::abs(marginBox.Bottom - box.Bottom) < 1e-3);
+
+        // A small square logo is enlarged until it touches the box.
+        SplashInputs inputs = SolidInputs(30, 30);
+        inputs.marginPercent = margin;
+        SplashCompositor compositor;
+        const SplashPicture picture = compositor.Render({{width, height}, false}, inputs);
+        const TRectF& r = picture.mainImageRect;
+        QVERIFY2(std::abs(r.Left - rect.Left) < 1e-3 && std::abs(r.Top - rect.Top) < 1e-3
+                     && std::abs(r.Right - rect.Right) < 1e-3 && std::abs(r.Bottom - rect.Bottom) < 1e-3,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)));
+
+        // The pixels agree: logo inside the rectangle, background just outside.
+        const QImage& image = picture.image;
+        QCOMPARE(image.size(), QSize(width, height));
+        const int cx = int((rect.Left + rect.Right) / 2);
+        const int cy = int((rect.Top + rect.Bottom) / 2);
+        QCOMPARE(image.pixel(cx, cy), kLogo);
+        QCOMPARE(image.pixel(int(rect.Left) + 1, cy), kLogo);
+        QCOMPARE(image.pixel(int(std::ceil(rect.Right)) - 2, cy), kLogo);
+        if (rect.Left >= 2)
+            QCOMPARE(image.pixel(int(rect.Left) - 2, cy), kBackground);
+        if (rect.Top >= 2)
+            QCOMPARE(image.pixel(cx, int(rect.Top) - 2), kBackground);
+        QCOMPARE(image.pixel(0, 0), kBackground);
+    }
+
+    void cropTakesTheMiddleOfTheBackground()
+    {
+        const QImage background = ColumnCoded(450, 300);
+        const TRectF source = CropSourceRect(640, 960, background);
+        QCOMPARE(source, (TRectF{125, 0, 325, 300}));
+
+        SplashInputs inputs;
+        inputs.background = background;
+        inputs.showMainImage = false;
+        inputs.stretchBackground = false;
+        SplashCompositor compositor;
+        const QImage image = compositor.Render({{640, 960}, false}, inputs).image;
+        QCOMPARE(SourceColumn(image.pixel(0, 0)), 125);
+        QCOMPARE(SourceColumn(image.pixel(320, 0)), 225);
+        QCOMPARE(SourceColumn(image.pixel(639, 959)), 324);
+        QCOMPARE(qBlue(image.pixel(0, 959)), 299 % 256);
+    }
+
+    void stretchCoversTheWholeBackground()
+    {
+        SplashInputs inputs;
+        inputs.background = ColumnCoded(450, 300);
+        inputs.showMainImage = false;
+        SplashCompositor compositor;
+        const QImage image = compositor.Render({{640, 960}, false}, inputs).image;
+        QCOMPARE(SourceColumn(image.pixel(0, 0)), 0);
+        QCOMPARE(SourceColumn(image.pixel(639, 0)), 449);
+        QCOMPARE(qBlue(image.pixel(0, 959)), 299 % 256);
+        // Nearest sampling: every pixel is an exact source pixel, no blends.
+        QCOMPARE(SourceColumn(image.pixel(1, 0)), 1);
+        QCOMPARE(SourceColumn(image.pixel(2, 0)), 1);
+        QCOMPARE(SourceColumn(image.pixel(3, 0)), 2);
+    }
+
+    void opacity_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QRgb>("centre");
+        QTest::newRow("opaque") << 100.0 << true << kLogo;
+        QTest::newRow("opacity 0 leaves no trace") << 0.0 << true << kBackground;
+        QTest::newRow("hidden") << 100.0 << false << kBackground;
+    }
+
+    void opacity()
+    {
+        QFETCH(double, opacity);
+        QFETCH(bool, show);
+        QFETCH(QRgb, centre);
+        SplashInputs inputs = SolidInputs();
+        inputs.opacityPercent = opacity;
+        inputs.showMainImage = show;
+        SplashCompositor compositor;
+        const SplashPicture picture = compositor.Render({{640, 480}, false}, inputs);
+        QCOMPARE(picture.image.pixel(320, 240), centre);
+        if (show)
+            QCOMPARE(picture.mainImageRect, (TRectF{128, 48, 512, 432}));
+    }
+
+    void halfOpacityBlends()
+    {
+        SplashInputs inputs = SolidInputs();
+        inputs.opacityPercent = 50;
+        SplashCompositor compositor;
+        const QRgb pixel = compositor.Render({{640, 480}, false}, inputs).image.pixel(320, 240);
+        QVERIFY(std::abs(qRed(pixel) - (qRed(kLogo) + qRed(kBackground)) / 2) <= 2);
+        QVERIFY(std::abs(qBlue(pixel) - (qBlue(kLogo) + qBlue(kBackground)) / 2) <= 2);
+        QCOMPARE(qAlpha(pixel), 255);
+    }
+
+    void transparentBackgroundStaysTransparent()
+    {
+        SplashInputs inputs;
+        inputs.background = Solid(4, 4, 0);
+        inputs.showMainImage = false;
+        SplashCompositor compositor;
+        const QImage image = compositor.Render({{64, 64}, false}, inputs).image;
+        QCOMPARE(image.pixel(10, 10), QRgb(0));
+    }
+
+    void emptySizes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("zero width") << 0 << 100;
+        QTest::newRow("zero height") << 100 << 0;
+        QTest::newRow("negative width") << -640 << 960;
+    }
+
+    void emptySizes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        SplashCompositor compositor;
+        const SplashPicture picture = compositor.Render({{width, height}, true}, SolidInputs());
+        QVERIFY(picture.image.isNull());
+    }
+
+    void tooBig_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("wide") << kMaxBitmapSize + 1 << 1;
+        QTest::newRow("high") << 1 << kMaxBitmapSize + 1;
+        QTest::newRow("huge") << 2147483647 << 2147483647;
+        QTest::newRow("high, no width") << -5 << kMaxBitmapSize + 1;
+    }
+
+    void tooBig()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        SplashCompositor compositor;
+        try {
+            compositor.Render({{width, height}, false}, SolidInputs());
+            QFAIL("no error raised");
+        } catch (const SplashError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Bitmap size too big."));
+        }
+    }
+
+    void largestSideIsAllowed()
+    {
+        SplashCompositor compositor;
+        const SplashPicture picture = compositor.Render({{kMaxBitmapSize, 2}, false}, SolidInputs());
+        QCOMPARE(picture.image.size(), QSize(kMaxBitmapSize, 2));
+    }
+
+    // A logo of one-pixel stripes shrunk ten times must come out as an even
+    // grey, not as a moire of black and white bars.
+    void shrunkLogoIsNotAliased()
+    {
+        QImage stripes(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < stripes.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stripes.scanLine(y));
+            for (int x = 0; x < stripes.width(); ++x)
+                line[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        SplashInputs inputs;
+        inputs.background = Solid(1, 1, qRgb(128, 128, 128));
+        inputs.mainImage = stripes;
+        inputs.marginPercent = 0;
+        SplashCompositor compositor;
+        const QImage image = compositor.Render({{307, 307}, false}, inputs).image;
+        int lowest = 255;
+        int highest = 0;
+        for (int x = 20; x < 280; ++x) {
+            const int grey = qGreen(image.pixel(x, 150));
+            lowest = std::min(lowest, grey);
+            highest = std::max(highest, grey);
+        }
+        QVERIFY2(lowest > 100 && highest < 155, qPrintable(QStringLiteral("%1..%2").arg(lowest).arg(highest)));
+    }
+
+    void builtinPictures()
+    {
+        const QImage logo = BuiltinMainImage();
+        QCOMPARE(logo.size(), QSize(3000, 3000));
+        QVERIFY(logo.hasAlphaChannel());
+        for (const QPoint corner : {QPoint(0, 0), QPoint(2999, 0), QPoint(0, 2999), QPoint(2999, 2999),
+                                    QPoint(1500, 0), QPoint(0, 1500)})
+            QCOMPARE(qAlpha(logo.pixel(corner)), 0);
+        QCOMPARE(qAlpha(logo.pixel(1500, 1500)), 255);
+
+        const QImage background = BuiltinBackgroundImage();
+        QCOMPARE(background.size(), QSize(450, 300));
+        QCOMPARE(background.pixel(225, 150), qRgb(253, 239, 194));
+        const QRgb corner = background.pixel(0, 0);
+        QVERIFY(std::abs(qRed(corner) - 252) <= 1 && std::abs(qGreen(corner) - 226) <= 2
+                && std::abs(qBlue(corner) - 151) <= 2);
+        for (int y = 0; y < background.height(); y += 7)
+            for (int x = 0; x < background.width(); x += 7)
+                QCOMPARE(qAlpha(background.pixel(x, y)), 255);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompositor)
+#include "tst_compositor.moc"
