@@ -1,12 +1,14 @@
+#include "main_form.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quorrin"));
-    window.resize(953, 691);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Quorrin"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+
+    quorrin::TMainForm MainForm;
+    MainForm.show();
     return app.exec();
 }

@@ -9,16 +9,19 @@ namespace quorrin {
 // An error meant for the user: its text is shown as it is.
 class SplashError : public std::exception {
 public:
-    explicit SplashError(QString message)
-        : message_(std::move(message)), utf8_(message_.toUtf8())
+    explicit SplashError(QString message, QString details = QString())
+        : message_(std::move(message)), details_(std::move(details)), utf8_(message_.toUtf8())
     {
     }
 
     const QString& message() const noexcept { return message_; }
+    // Why, when the message alone does not say it; may be empty.
+    const QString& details() const noexcept { return details_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     QString message_;
+    QString details_;
     QByteArray utf8_;
 };
 

@@ -1,0 +1,192 @@
+#include "image_viewer.h"
+
+#include "fit_scale.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+
+#include <cmath>
+
+namespace quorrin {
+
+namespace {
+
+constexpr float kWheelStep = 0.04f; // per notch of 120 wheel units
+
+} // namespace
+
+TImageViewer::TImageViewer(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAcceptDrops(false);
+    setAcceptDrops(false);
+}
+
+void TImageViewer::SetBitmap(QImage bitmap)
+{
+    bitmap_ = std::move(bitmap);
+    display_ = QImage();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TImageViewer::SetBitmapScale(float scale)
+{
+    scale = ClampBitmapScale(scale);
+    if (std::abs(scale - scale_) < 0.0001f)
+        return;
+    scale_ = scale;
+    display_ = QImage();
+    UpdateScrollBars();
+    // Re-centre the content.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
+    viewport()->update();
+}
+
+QSize TImageViewer::ScaledSize() const
+{
+    return QSize(int(std::lround(bitmap_.width() * double(scale_))),
+                 int(std::lround(bitmap_.height() * double(scale_))));
+}
+
+QRectF TImageViewer::PictureRect() const
+{
+    const QSize shown = ScaledSize();
+    const QSize view = viewport()->size();
+    const qreal x = shown.width() < view.width() ? (view.width() - shown.width()) / 2.0
+                                                 : -horizontalScrollBar()->value();
+    const qreal y = shown.height() < view.height() ? (view.height() - shown.height()) / 2.0
+                                                   : -verticalScrollBar()->value();
+    return QRectF(QPointF(x, y), QSizeF(shown));
+}
+
+void TImageViewer::UpdateScrollBars()
+{
+    const QSize shown = ScaledSize();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, shown.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, qMax(0, shown.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+const QImage& TImageViewer::DisplayImage()
+{
+    // A reduced picture is drawn from a smoothly reduced copy, made once per
+    // picture and scale; at scale 1 and above the picture itself is drawn.
+    const QSize shown = ScaledSize();
+    if (shown.width() >= bitmap_.width() || shown.isEmpty())
+        return bitmap_;
+    if (display_.isNull())
+        display_ = bitmap_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return display_;
+}
+
+void TImageViewer::paintEvent(QPaintEvent*)
+{
+    const QImage& image = DisplayImage();
+    if (image.isNull())
+        return;
+    QPainter painter(viewport());
+    const QRectF target = PictureRect();
+    if (image.size() == target.size().toSize())
+        painter.drawImage(target.topLeft(), image);
+    else
+        painter.drawImage(target, image, QRectF(image.rect()));
+}
+
+void TImageViewer::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TImageViewer::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TImageViewer::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    SetBitmapScale(scale_ + kWheelStep * (delta / 120.0f));
+    event->accept();
+}
+
+void TImageViewer::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TImageViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (click)
+        emit Clicked();
+}
+
+void TImageViewer::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+QStringList TImageViewer::DraggedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+void TImageViewer::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void TImageViewer::dragMoveEvent(QDragMoveEvent* event)
+{
+    bool accept = false;
+    emit DragOver(DraggedFiles(event->mimeData()), &accept);
+    if (accept) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TImageViewer::dropEvent(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit DragDrop(DraggedFiles(event->mimeData()));
+}
+
+void FitImageViewer(TImageViewer* viewer)
+{
+    if (!viewer)
+        return;
+    viewer->SetBitmapScale(FitImageScale(viewer->Bitmap().width(), viewer->Bitmap().height(),
+                                         viewer->width(), viewer->height()));
+}
+
+} // namespace quorrin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+class QMimeData;
+
+namespace quorrin {
+
+// A scrollable picture view. It shows its bitmap at BitmapScale (0.01 to 10),
+// centred while it is smaller than the view; a scaled-down picture is drawn
+// from a smoothly reduced copy. The mouse wheel zooms by 0.04 a notch.
+class TImageViewer : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TImageViewer(QWidget* parent = nullptr);
+
+    const QImage& Bitmap() const { return bitmap_; }
+    // Shows a new picture; the viewer shares it and never changes it.
+    void SetBitmap(QImage bitmap);
+
+    float BitmapScale() const { return scale_; }
+    // Limited to 0.01 to 10; a change of less than 0.0001 is ignored.
+    void SetBitmapScale(float scale);
+
+    // Where the picture lies in the viewport, in viewport coordinates.
+    QRectF PictureRect() const;
+
+signals:
+    void Clicked();
+    void DoubleClicked();
+    // Dragged files over the viewer; set *accept to let them be dropped.
+    void DragOver(const QStringList& files, bool* accept);
+    void DragDrop(const QStringList& files);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void UpdateScrollBars();
+    QSize ScaledSize() const;
+    const QImage& DisplayImage();
+    static QStringList DraggedFiles(const QMimeData* data);
+
+    QImage bitmap_;
+    float scale_ = 1;
+    QImage display_; // bitmap_ reduced to the shown size, made when first painted
+    bool pressed_ = false;
+};
+
+// Sets the viewer's scale so that its whole picture is in view: shrunk to
+// fit, never enlarged.
+void FitImageViewer(TImageViewer* viewer);
+
+} // namespace quorrin
