@@ -141,7 +141,7 @@ void TImageViewer::mouseReleaseEvent(QMouseEvent* event)
 
 void TImageViewer::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && isEnabled())
         emit DoubleClicked();
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
@@ -164,8 +164,11 @@ void TImageViewer::dragEnterEvent(QDragEnterEvent* event)
 
 void TImageViewer::dragMoveEvent(QDragMoveEvent* event)
 {
+    // A disabled viewer takes no drops: the scroll area's viewport would
+    // otherwise pass them on.
     bool accept = false;
-    emit DragOver(DraggedFiles(event->mimeData()), &accept);
+    if (isEnabled())
+        emit DragOver(DraggedFiles(event->mimeData()), &accept);
     if (accept) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -176,6 +179,10 @@ void TImageViewer::dragMoveEvent(QDragMoveEvent* event)
 
 void TImageViewer::dropEvent(QDropEvent* event)
 {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     emit DragDrop(DraggedFiles(event->mimeData()));

@@ -1,0 +1,434 @@
+#include "image_viewer.h"
+#include "main_form.h"
+#include "ripple_effect.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+
+using namespace quorrin;
+
+namespace {
+
+// Answers the window's dialogs from a script and records what it shows.
+struct ScriptedDialogs : TDialogs {
+    QStringList files;   // answers in turn; an empty one cancels
+    QStringList folders;
+    QStringList messages;
+    QStringList errors;
+
+    std::optional<QString> OpenImageFile(QWidget*) override { return Next(files); }
+    std::optional<QString> SelectDirectory(QWidget*) override { return Next(folders); }
+    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
+
+    static std::optional<QString> Next(QStringList& answers)
+    {
+        const QString next = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (next.isEmpty())
+            return std::nullopt;
+        return next;
+    }
+};
+
+struct Window {
+    ScriptedDialogs* dialogs;
+    std::unique_ptr<TMainForm> form;
+
+    explicit Window(const QString& locale = QStringLiteral("en"))
+    {
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        form = std::make_unique<TMainForm>(std::move(scripted), locale);
+        form->show();
+    }
+    TMainForm* operator->() const { return form.get(); }
+};
+
+QString WritePng(const QTemporaryDir& dir, const QString& name, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+void ReturnToSplashTab(TMainForm* form)
+{
+    form->MainTabControl->setCurrentWidget(form->SizeTab);
+    form->MainTabControl->setCurrentWidget(form->SplashTab);
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUp()
+    {
+        Window w;
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("Quorrin")));
+        QCOMPARE(w->SizeListView->count(), 37);
+        QCOMPARE(w->SizeListView->currentRow(), 0);
+        QCOMPARE(w->SizeListView->selectedItems().size(), 1);
+        QCOMPARE(w->SizeListView->item(0)->text(), QStringLiteral("426 x 320 (9-patch)"));
+        QCOMPARE(w->SizeListView->item(36)->text(), QStringLiteral("2732 x 2048"));
+        QCOMPARE(w->MainMarginLabel->text(), QStringLiteral("Margin 20.0 %"));
+        QCOMPARE(w->MainOpacityLabel->text(), QStringLiteral("Opacity 100.0 %"));
+        QCOMPARE(w->MainMarginTrackBar->Value(), 20.0);
+        QCOMPARE(w->MainMarginTrackBar->maximum(), 99 * TTrackBar::kStepsPerUnit);
+        QCOMPARE(w->MainOpacityTrackBar->Value(), 100.0);
+        QCOMPARE(w->LangCB->count(), 3);
+        QCOMPARE(w->LangCB->currentText(), QStringLiteral("en"));
+        QCOMPARE(w->ExportProgressBar->value(), 0);
+
+        // The preview is the first target, nine-patch ring included.
+        const QImage preview = w->SplashImageViewer->Bitmap();
+        QCOMPARE(preview.size(), QSize(426, 320));
+        QCOMPARE(preview.pixel(0, 0), QRgb(0));
+        QCOMPARE(preview.pixel(1, 0), QRgb(0xFF000000));
+        QVERIFY(w.dialogs->errors.isEmpty());
+    }
+
+    void startLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("splashTab");
+        QTest::addColumn<QString>("margin");
+        QTest::newRow("zh_TW") << "zh_TW" << 1 << "啟動畫面" << "留邊 20.0 %";
+        QTest::newRow("zh_CN") << "zh_CN" << 2 << "启动画面" << "留边 20.0 %";
+        QTest::newRow("en_US") << "en_US" << -1 << "Splash" << "Margin 20.0 %";
+    }
+
+    void startLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, selected);
+        QFETCH(QString, splashTab);
+        QFETCH(QString, margin);
+        Window w(locale);
+        QCOMPARE(w->Lang1.Lang(), locale);
+        QCOMPARE(w->LangCB->currentIndex(), selected);
+        QCOMPARE(w->MainTabControl->tabText(0), splashTab);
+        QCOMPARE(w->MainMarginLabel->text(), margin);
+    }
+
+    void languageSwitch()
+    {
+        Window w(QStringLiteral("zh_TW"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("啟動畫面"));
+        QCOMPARE(w->ExportButton->text(), QStringLiteral("匯出..."));
+
+        w->LangCB->setCurrentIndex(2);
+        QCOMPARE(w->Lang1.Lang(), QStringLiteral("zh_CN"));
+        QCOMPARE(w->MainMarginLabel->text(), QStringLiteral("留边 20.0 %"));
+        QCOMPARE(w->MainOpacityLabel->text(), QStringLiteral("透明度 100.0 %"));
+        QCOMPARE(w->MainTabControl->tabText(1), QStringLiteral("尺寸"));
+
+        w->LangCB->setCurrentIndex(0);
+        QCOMPARE(w->MainTabControl->tabText(0), QStringLiteral("Splash"));
+        QCOMPARE(w->MainTabControl->tabText(1), QStringLiteral("Size"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("Splash image"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Main image"));
+        QCOMPARE(w->Label2->text(), QStringLiteral("Background image"));
+        QCOMPARE(w->ExportButton->text(), QStringLiteral("Export..."));
+        QCOMPARE(w->UseMainImageChk->text(), QStringLiteral("Show"));
+        QCOMPARE(w->StretchBackImageChk->text(), QStringLiteral("Stretch"));
+        QCOMPARE(w->MainMarginLabel->text(), QStringLiteral("Margin 20.0 %"));
+    }
+
+    void sliderRefreshes()
+    {
+        Window w;
+        w->MainOpacityTrackBar->SetValue(33.33);
+        QCOMPARE(w->MainOpacityLabel->text(), QStringLiteral("Opacity 33.3 %"));
+        w->MainMarginTrackBar->SetValue(0);
+        QCOMPARE(w->MainMarginLabel->text(), QStringLiteral("Margin 0.0 %"));
+        // Margin 0 on 426 x 320: the logo fills the height.
+        QCOMPARE(w->MainImageRect().Top, 0.f);
+        QCOMPARE(w->MainImageRect().Bottom, 320.f);
+    }
+
+    void sizeTabRoundTrip()
+    {
+        Window w;
+        w->SizeListView->setCurrentRow(5);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(426, 320));
+
+        w->MainTabControl->setCurrentWidget(w->SizeTab);
+        QCOMPARE(w->SizeListView->currentRow(), 5);
+
+        w->MainTabControl->setCurrentWidget(w->SplashTab);
+        QCOMPARE(w->SizeListView->count(), 37);
+        QCOMPARE(w->SizeListView->currentRow(), 0);
+
+        w->SizeMemo->setPlainText(QStringLiteral("100 x 50\n9-patch: 30 x 20\nnot a target"));
+        ReturnToSplashTab(w.form.get());
+        QCOMPARE(w->SizeListView->count(), 2);
+        QCOMPARE(w->SizeListView->item(1)->text(), QStringLiteral("30 x 20 (9-patch)"));
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(100, 50));
+    }
+
+    void conversionErrorLeavesTheListAlone()
+    {
+        Window w;
+        w->SizeListView->setCurrentRow(8);
+        w->SizeMemo->setPlainText(QStringLiteral("100 x 50\nabc x 5"));
+        ReturnToSplashTab(w.form.get());
+        QCOMPARE(w.dialogs->errors,
+                 QStringList{QStringLiteral("'abc' is not a valid integer value for Integer type")});
+        QCOMPARE(w->SizeListView->count(), 37);
+        QCOMPARE(w->Targets().size(), 37);
+
+        // The window carries on: any item still renders its own target.
+        w->SizeListView->setCurrentRow(36);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(2732, 2048));
+    }
+
+    void textWithoutTargetsEmptiesTheList()
+    {
+        Window w;
+        const QImage before = w->SplashImageViewer->Bitmap();
+        w->SizeMemo->setPlainText(QStringLiteral("nothing\n\n"));
+        ReturnToSplashTab(w.form.get());
+        QCOMPARE(w->SizeListView->count(), 0);
+        QCOMPARE(w->Targets().size(), 0);
+        QCOMPARE(w->SplashImageViewer->Bitmap().cacheKey(), before.cacheKey());
+        QVERIFY(w.dialogs->errors.isEmpty());
+    }
+
+    void tooBigTargetIsReported()
+    {
+        Window w;
+        w->SizeMemo->setPlainText(QStringLiteral("640 x 480\n20000 x 10"));
+        ReturnToSplashTab(w.form.get());
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+        w->SizeListView->setCurrentRow(1);
+        QCOMPARE(w.dialogs->errors, QStringList{QStringLiteral("Bitmap size too big.")});
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+    }
+
+    void hidingTheMainImage()
+    {
+        Window w;
+        w->SizeListView->setCurrentRow(7); // 640 x 480
+        QVERIFY(w->SplashImageViewer->Bitmap().pixel(320, 240) != w->BackImageViewer->Bitmap().pixel(225, 150));
+        w->UseMainImageChk->setChecked(false);
+        QVERIFY(!w->MainImageLayout1->isEnabled());
+        QVERIFY(!w->MainMarginTrackBar->isEnabled());
+        QVERIFY(!w->MainImageViewer->isEnabled());
+        QVERIFY(w->UseMainImageChk->isEnabled());
+        QCOMPARE(w->SplashImageViewer->Bitmap().pixel(320, 240), w->BackImageViewer->Bitmap().pixel(225, 150));
+        w->UseMainImageChk->setChecked(true);
+        QVERIFY(w->MainImageLayout1->isEnabled());
+    }
+
+    void dropFilter_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("upper-case PNG") << QStringList{"/tmp/photo.PNG"} << true;
+        QTest::newRow("mixed-case Jpeg") << QStringList{"/tmp/PHOTO.Jpeg"} << true;
+        QTest::newRow("every listed extension")
+            << QStringList{"a.tif"} << true;
+        QTest::newRow("icns") << QStringList{"/x/icon.icns"} << true;
+        QTest::newRow("last extension counts") << QStringList{"/tmp/archive.tar.png"} << true;
+        QTest::newRow("no extension") << QStringList{"/tmp/photo"} << false;
+        QTest::newRow("dot in a folder name") << QStringList{"/tmp/pics.png/photo"} << false;
+        QTest::newRow("webp") << QStringList{"/tmp/photo.webp"} << false;
+        QTest::newRow("ico") << QStringList{"/tmp/photo.ico"} << false;
+        QTest::newRow("jpe") << QStringList{"/tmp/photo.jpe"} << false;
+        QTest::newRow("first file decides, refused") << QStringList{"/tmp/a.txt", "/tmp/b.png"} << false;
+        QTest::newRow("first file decides, accepted") << QStringList{"/tmp/b.png", "/tmp/a.txt"} << true;
+        QTest::newRow("no files") << QStringList{} << false;
+    }
+
+    void dropFilter()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, accepted);
+        Window w;
+        bool accept = false;
+        emit w->BackImageViewer->DragOver(files, &accept);
+        QCOMPARE(accept, accepted);
+    }
+
+    // Real drag events: the source viewers take files, the preview and a
+    // disabled main group do not.
+    void dragEvents()
+    {
+        Window w;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/logo.png"))});
+        const auto accepts = [&data](TImageViewer* viewer) {
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(viewer->viewport(), &enter);
+            return enter.isAccepted() && enter.dropAction() == Qt::CopyAction;
+        };
+        QVERIFY(accepts(w->MainImageViewer));
+        QVERIFY(accepts(w->BackImageViewer));
+        QVERIFY(!accepts(w->SplashImageViewer));
+        QVERIFY(!w->SplashImageViewer->viewport()->acceptDrops());
+
+        w->UseMainImageChk->setChecked(false);
+        QVERIFY(!accepts(w->MainImageViewer));
+        QVERIFY(accepts(w->BackImageViewer));
+
+        QMimeData text;
+        text.setText(QStringLiteral("logo.png"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->BackImageViewer->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void dropLoadsAndRipples()
+    {
+        QTemporaryDir dir;
+        const QString first = WritePng(dir, "back.png", QSize(40, 20), Qt::red);
+        const QString second = WritePng(dir, "other.png", QSize(10, 10), Qt::green);
+        Window w;
+        w->SizeListView->setCurrentRow(7);
+
+        emit w->BackImageViewer->DragDrop({first, second});
+        QCOMPARE(w->BackImageViewer->Bitmap().size(), QSize(40, 20));
+        QCOMPARE(w->SplashImageViewer->Bitmap().pixel(2, 2), QColor(Qt::red).rgb());
+        QVERIFY(w->RippleEffect2->isEnabled());
+        QVERIFY(w->FloatAnimation2->Enabled());
+        QVERIFY(!w->RippleEffect1->isEnabled());
+        QCOMPARE(w->RippleEffect2->Center(),
+                 QPointF(w->BackImageViewer->width() / 2.0, w->BackImageViewer->height() / 2.0));
+
+        // A second drop while the ripple runs does not restart it.
+        QTest::qWait(100);
+        const int elapsed = w->FloatAnimation2->currentTime();
+        emit w->BackImageViewer->DragDrop({second});
+        QCOMPARE(w->BackImageViewer->Bitmap().size(), QSize(10, 10));
+        QVERIFY(w->FloatAnimation2->currentTime() >= elapsed);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!w->RippleEffect2->isEnabled(), 3000);
+        QVERIFY(!w->FloatAnimation2->Enabled());
+        QCOMPARE(w->RippleEffect2->Frequency(), 0.0);
+    }
+
+    void failedLoadKeepsThePicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a picture") << "bad.png" << QByteArray("not a picture at all")
+                                       << "Loading bitmap failed (%1).";
+        QTest::newRow("missing file") << "missing.png" << QByteArray() << "Cannot open file \"%1\".";
+    }
+
+    void failedLoadKeepsThePicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = content.isEmpty() ? dir.filePath(name) : WriteBytes(dir, name, content);
+
+        Window w;
+        const qint64 before = w->MainImageViewer->Bitmap().cacheKey();
+        const qint64 preview = w->SplashImageViewer->Bitmap().cacheKey();
+        emit w->MainImageViewer->DragDrop({path});
+        QCOMPARE(w.dialogs->errors.size(), 1);
+        QVERIFY2(w.dialogs->errors.first().startsWith(message.arg(QDir::toNativeSeparators(path))),
+                 qPrintable(w.dialogs->errors.first()));
+        QCOMPARE(w->MainImageViewer->Bitmap().cacheKey(), before);
+        QCOMPARE(w->SplashImageViewer->Bitmap().cacheKey(), preview);
+        QVERIFY(!w->RippleEffect1->isEnabled());
+    }
+
+    void doubleClickLoadsByDialog()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.dialogs->files = {QString(), WritePng(dir, "logo.png", QSize(64, 32), Qt::blue)};
+        const qint64 before = w->MainImageViewer->Bitmap().cacheKey();
+        emit w->MainImageViewer->DoubleClicked(); // cancelled
+        QCOMPARE(w->MainImageViewer->Bitmap().cacheKey(), before);
+        emit w->MainImageViewer->DoubleClicked();
+        QCOMPARE(w->MainImageViewer->Bitmap().size(), QSize(64, 32));
+        QVERIFY(!w->RippleEffect1->isEnabled()); // only drops ripple
+    }
+
+    void fitAndZoom()
+    {
+        Window w;
+        TImageViewer* viewer = w->MainImageViewer;
+        const float fitted = viewer->BitmapScale();
+        QVERIFY(qAbs(fitted - qMin(viewer->width(), viewer->height()) / 3000.f) < 1e-4f);
+
+        QWheelEvent wheel(QPointF(10, 10), viewer->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewer->viewport(), &wheel);
+        QVERIFY(qAbs(viewer->BitmapScale() - (fitted + 0.04f)) < 1e-5f);
+
+        QTest::mouseClick(viewer->viewport(), Qt::LeftButton);
+        QCOMPARE(viewer->BitmapScale(), fitted);
+
+        // The preview shows a small target at its natural size.
+        QCOMPARE(w->SplashImageViewer->BitmapScale(), 1.f);
+        w->SizeListView->setCurrentRow(36);
+        QVERIFY(w->SplashImageViewer->BitmapScale() < 0.25f);
+    }
+
+    void halfSplit_data()
+    {
+        QTest::addColumn<int>("formHeight");
+        QTest::newRow("designed") << 691;
+        QTest::newRow("taller") << 800;
+        QTest::newRow("odd") << 700;
+    }
+
+    void halfSplit()
+    {
+        QFETCH(int, formHeight);
+        Window w;
+        w->resize(953, formHeight);
+        QApplication::processEvents();
+        const int height = w->SplashImageLayout->height();
+        QCOMPARE(w->BackImageLayout->height(), height / 2);
+
+        // A splitter drag is undone by the next width change of the column.
+        w->Splitter2->setSizes({100, w->Splitter2->height() - 110});
+        w->Splitter1->setSizes({250, 693});
+        QApplication::processEvents();
+        QCOMPARE(w->BackImageLayout->height(), height / 2);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QApplication app(argc, argv);
+    TestMainForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_form.moc"
