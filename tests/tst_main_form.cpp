@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 
 using namespace quorrin;
@@ -396,6 +397,69 @@ private slots:
         QCOMPARE(w->SplashImageViewer->BitmapScale(), 1.f);
         w->SizeListView->setCurrentRow(36);
         QVERIFY(w->SplashImageViewer->BitmapScale() < 0.25f);
+    }
+
+    void exportWritesEveryTarget()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w->SizeListView->setCurrentRow(2);
+        w.dialogs->folders = {dir.path()};
+        w->ExportButton->click();
+
+        QVERIFY(w.dialogs->errors.isEmpty());
+        QCOMPARE(w.dialogs->messages,
+                 QStringList{QStringLiteral("匯出到 %1/ 目錄完成！").arg(dir.path())});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
+        QCOMPARE(w->ExportProgressBar->maximum(), 36);
+        QCOMPARE(w->ExportProgressBar->value(), 36);
+        // The preview holds the last target; the selection is untouched.
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(2732, 2048));
+        QCOMPARE(w->SizeListView->currentRow(), 2);
+        w->MainOpacityTrackBar->SetValue(50);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+    }
+
+    void exportCancelled()
+    {
+        Window w;
+        w->ExportButton->click();
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QVERIFY(w.dialogs->errors.isEmpty());
+        QCOMPARE(w->ExportProgressBar->value(), 0);
+        QCOMPARE(w->ExportProgressBar->maximum(), 100);
+    }
+
+    // Returning to the Splash tab during an export rebuilds the window's list,
+    // not the one being exported.
+    void exportKeepsItsList()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.dialogs->folders = {dir.path()};
+        QTimer::singleShot(0, w.form.get(), [&w] {
+            w->SizeMemo->setPlainText(QStringLiteral("10 x 10"));
+            ReturnToSplashTab(w.form.get());
+        });
+        w->ExportButton->click();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
+        QCOMPARE(w->SizeListView->count(), 1);
+        QCOMPARE(w.dialogs->messages.size(), 1);
+    }
+
+    void exportErrorEndsTheExport()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("640x480.9.png"));
+        Window w;
+        w.dialogs->folders = {dir.path()};
+        w->ExportButton->click();
+        QCOMPARE(w.dialogs->errors.size(), 1);
+        QVERIFY(w.dialogs->errors.first().contains(QStringLiteral("640x480.9.png")));
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QCOMPARE(w->ExportProgressBar->value(), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
     }
 
     void halfSplit_data()

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "dock_layout.h"
+#include "export.h"
 #include "image_files.h"
 #include "image_viewer.h"
 #include "label_format.h"
@@ -13,12 +14,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -416,17 +419,9 @@ void TMainForm::RenderSplash(int index)
 {
     if (index < 0 || index >= SplashAry_.size())
         return;
-    SplashInputs inputs;
-    inputs.background = BackImageViewer->Bitmap();
-    inputs.mainImage = MainImageViewer->Bitmap();
-    inputs.stretchBackground = StretchBackImageChk->isChecked();
-    inputs.showMainImage = UseMainImageChk->isChecked();
-    inputs.marginPercent = MainMarginTrackBar->Value();
-    inputs.opacityPercent = MainOpacityTrackBar->Value();
-    SplashPicture picture = compositor_.Render(SplashAry_[index], inputs);
+    SplashPicture picture = compositor_.Render(SplashAry_[index], CurrentInputs());
     mainImageRect_ = picture.mainImageRect;
-    SplashImageViewer->SetBitmap(std::move(picture.image));
-    FitImageViewer(SplashImageViewer);
+    ShowPreview(std::move(picture.image));
 }
 
 void TMainForm::UseMainImageChkChange()
@@ -442,8 +437,63 @@ void TMainForm::SplashImageLayoutResize()
     Splitter2->setSizes({qMax(0, available - half), half});
 }
 
+SplashInputs TMainForm::CurrentInputs() const
+{
+    SplashInputs inputs;
+    inputs.background = BackImageViewer->Bitmap();
+    inputs.mainImage = MainImageViewer->Bitmap();
+    inputs.stretchBackground = StretchBackImageChk->isChecked();
+    inputs.showMainImage = UseMainImageChk->isChecked();
+    inputs.marginPercent = MainMarginTrackBar->Value();
+    inputs.opacityPercent = MainOpacityTrackBar->Value();
+    return inputs;
+}
+
+void TMainForm::ShowPreview(QImage picture)
+{
+    SplashImageViewer->SetBitmap(std::move(picture));
+    FitImageViewer(SplashImageViewer);
+}
+
+void TMainForm::SetExportProgress(qsizetype value, qsizetype maximum)
+{
+    // A bar whose maximum is not above its minimum would show Qt's busy
+    // animation: one target shows a full bar, none an empty one.
+    if (maximum <= 0) {
+        ExportProgressBar->setRange(0, 1);
+        ExportProgressBar->setValue(maximum == 0 ? 1 : 0);
+        return;
+    }
+    ExportProgressBar->setRange(0, int(maximum));
+    ExportProgressBar->setValue(int(value));
+}
+
 void TMainForm::ExportButtonClick()
 {
+    // The window handles events between targets; a second click on Export
+    // meanwhile does not start an export inside the running one.
+    if (exporting_)
+        return;
+    const std::optional<QString> folder = dialogs_->SelectDirectory(this);
+    if (!folder)
+        return;
+    const QString output = WithTrailingDelimiter(*folder);
+
+    // The export works on the list as it stood when it began: returning to
+    // the Splash tab meanwhile rebuilds the window's list, not this one.
+    const SplashAry targets = SplashAry_;
+    const QScopedValueRollback running(exporting_, true);
+    SetExportProgress(0, targets.size() - 1);
+
+    ExportHooks hooks;
+    hooks.beforeTarget = [this](qsizetype index, qsizetype count) {
+        SetExportProgress(index, count - 1);
+        QCoreApplication::processEvents();
+    };
+    hooks.inputs = [this] { return CurrentInputs(); };
+    hooks.rendered = [this](const QImage& picture) { ShowPreview(picture); };
+    ExportSplashes(targets, output, compositor_, hooks);
+    dialogs_->ShowMessage(this, ExportDoneMessage(output));
 }
 
 void TMainForm::MainImageViewerClick(TImageViewer* sender)

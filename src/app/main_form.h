@@ -111,6 +111,9 @@ private:
     void LoadSplashSizes();
     void FillSizeList();
     void RenderSplash(int index);
+    SplashInputs CurrentInputs() const;
+    void ShowPreview(QImage picture);
+    void SetExportProgress(qsizetype value, qsizetype maximum);
     void LoadImageInto(TImageViewer* viewer, const QString& path);
     void StartRipple(TImageViewer* viewer, TRippleEffect* effect, TFloatAnimation* animation);
 
@@ -127,6 +130,7 @@ private:
     TRectF mainImageRect_;
     int langCBUpdating_ = 0;
     bool created_ = false;
+    bool exporting_ = false;
 };
 
 } // namespace quorrin

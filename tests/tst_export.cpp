@@ -1,0 +1,154 @@
+#include "builtin_pictures.h"
+#include "export.h"
+#include "nine_patch.h"
+#include "splash_error.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorrin;
+
+namespace {
+
+SplashInputs BuiltinInputs()
+{
+    SplashInputs inputs;
+    inputs.background = ToWorkingFormat(BuiltinBackgroundImage());
+    inputs.mainImage = ToWorkingFormat(BuiltinMainImage());
+    return inputs;
+}
+
+QStringList Export(const SplashAry& targets, const QString& folder)
+{
+    SplashCompositor compositor;
+    ExportHooks hooks;
+    const SplashInputs inputs = BuiltinInputs();
+    hooks.inputs = [&inputs] { return inputs; };
+    QStringList written;
+    hooks.written = [&written](const QString& path) { written << QFileInfo(path).fileName(); };
+    ExportSplashes(targets, folder, compositor, hooks);
+    return written;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtinList()
+    {
+        QTemporaryDir dir;
+        const SplashAry targets = ParseSplashSizes(DefaultSizeLines());
+        const QStringList written = Export(targets, dir.path());
+        QCOMPARE(written.size(), 37);
+        QCOMPARE(written.first(), QStringLiteral("426x320.9.png"));
+        QCOMPARE(written[3], QStringLiteral("960x720.9.png"));
+        QCOMPARE(written[5], QStringLiteral("426x320.png"));
+        QCOMPARE(written.last(), QStringLiteral("2732x2048.png"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
+
+        for (const TSplash& target : targets) {
+            const QImage image(dir.filePath(SplashFileName(target)));
+            QCOMPARE(image.size(), QSize(target.Size.cx, target.Size.cy));
+            QCOMPARE(image.format(), QImage::Format_ARGB32);
+        }
+
+        // The ring survives the trip through the file, pixel for pixel.
+        const QImage ninePatch(dir.filePath(QStringLiteral("640x480.9.png")));
+        QCOMPARE(ninePatch.pixel(0, 0), QRgb(kNinePatchClear));
+        QCOMPARE(ninePatch.pixel(1, 0), QRgb(kNinePatchBlack));
+        QCOMPARE(ninePatch.pixel(126, 0), QRgb(kNinePatchBlack));
+        QCOMPARE(ninePatch.pixel(127, 0), QRgb(kNinePatchClear));
+        QCOMPARE(ninePatch.pixel(514, 0), QRgb(kNinePatchBlack));
+        QCOMPARE(ninePatch.pixel(0, 46), QRgb(kNinePatchBlack));
+        QCOMPARE(ninePatch.pixel(0, 47), QRgb(kNinePatchClear));
+        QCOMPARE(ninePatch.pixel(320, 479), QRgb(kNinePatchClear));
+        QCOMPARE(ninePatch.pixel(639, 240), QRgb(kNinePatchClear));
+
+        // The file holds what the compositor made, alpha not premultiplied.
+        SplashCompositor compositor;
+        const QImage rendered = compositor.Render(targets[7], BuiltinInputs()).image;
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("640x480.png"))),
+                 rendered.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void equalLinesShareOneFile()
+    {
+        QTemporaryDir dir;
+        const QStringList written =
+            Export(ParseSplashSizes({QStringLiteral("64 x 32"), QStringLiteral("64 x 32")}), dir.path());
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("64x32.png")});
+    }
+
+    void existingFilesAreReplaced()
+    {
+        QTemporaryDir dir;
+        WriteFileAtomically(dir.filePath(QStringLiteral("64x32.png")), "old");
+        Export(ParseSplashSizes({QStringLiteral("64 x 32")}), dir.path());
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("64x32.png"))).size(), QSize(64, 32));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A file that cannot be written ends the export there: the files before it
+    // stay, what stood in its place stays, no later file is written.
+    void failingFileEndsTheExport()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("30x20.png")); // in the way of the second target
+        WriteFileAtomically(dir.filePath(QStringLiteral("50x40.png")), "previous export");
+
+        const SplashAry targets = ParseSplashSizes(
+            {QStringLiteral("10 x 10"), QStringLiteral("30 x 20"), QStringLiteral("50 x 40")});
+        QStringList written;
+        try {
+            Export(targets, dir.path());
+            QFAIL("no error raised");
+        } catch (const SplashError& error) {
+            QVERIFY2(error.message().startsWith(
+                         QStringLiteral("Cannot create file \"%1\".")
+                             .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("30x20.png"))))),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("10x10.png"))).size(), QSize(10, 10));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("30x20.png"))).isDir());
+        QCOMPARE(Contents(dir.filePath(QStringLiteral("50x40.png"))), QByteArray("previous export"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+    }
+
+    void emptyTargetCannotBeSaved()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(SplashError, Export(ParseSplashSizes({QStringLiteral("0 x 10")}), dir.path()));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void delimiter_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("without") << "/tmp/out" << "/tmp/out/";
+        QTest::newRow("with") << "/tmp/out/" << "/tmp/out/";
+    }
+
+    void delimiter()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(WithTrailingDelimiter(folder), expected);
+        QCOMPARE(ExportDoneMessage(WithTrailingDelimiter(folder)),
+                 QStringLiteral("匯出到 ") + expected + QStringLiteral(" 目錄完成！"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "tst_export.moc"
