@@ -1,4 +1,5 @@
 #include "image_viewer.h"
+#include "keyboard_services.h"
 #include "main_form.h"
 #include "ripple_effect.h"
 #include "widgets.h"
@@ -460,6 +461,17 @@ private slots:
         QCOMPARE(w->ExportProgressBar->value(), 2);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
         QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+    }
+
+    // The on-screen keyboard's reports reach the window before the report returns.
+    void keyboardReports()
+    {
+        Window w;
+        QVERIFY(!w->KeyboardVisible());
+        platform::PlatformServices::Instance().Messages().Send({true, {0, 400, 800, 600}});
+        QVERIFY(w->KeyboardVisible());
+        platform::PlatformServices::Instance().Messages().Send({false, {}});
+        QVERIFY(!w->KeyboardVisible());
     }
 
     void halfSplit_data()

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "keyboard_services.h"
 #include "main_form.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         return quorrin::RunCommandLine(QCoreApplication::arguments(), out, err);
     }
 
+    quorrin::platform::RegisterPlatformServices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorrin"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));

@@ -4,6 +4,7 @@
 #include "export.h"
 #include "image_files.h"
 #include "image_viewer.h"
+#include "keyboard_services.h"
 #include "label_format.h"
 #include "locale_name.h"
 #include "ripple_effect.h"
@@ -81,9 +82,18 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     BuildControls();
     WireEvents();
     resize(953, 691);
+
+    // The size text brings up the on-screen keyboard where there is one; the
+    // window hears the keyboard's reports like every window.
+    new platform::KeyboardDriver(SizeMemo);
+    keyboardSubscription_ = platform::PlatformServices::Instance().Messages().Subscribe(
+        [this](const platform::TVKStateChangeMessage& message) { keyboardVisible_ = message.KeyboardVisible; });
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    platform::PlatformServices::Instance().Messages().Unsubscribe(keyboardSubscription_);
+}
 
 void TMainForm::BuildControls()
 {

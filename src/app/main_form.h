@@ -99,6 +99,8 @@ public:
     void FloatAnimation2Finish();
 
     const SplashAry& Targets() const { return SplashAry_; }
+    // What the on-screen keyboard last reported: shown, and where.
+    bool KeyboardVisible() const { return keyboardVisible_; }
     const TRectF& MainImageRect() const { return mainImageRect_; }
 
 protected:
@@ -131,6 +133,8 @@ private:
     int langCBUpdating_ = 0;
     bool created_ = false;
     bool exporting_ = false;
+    bool keyboardVisible_ = false;
+    int keyboardSubscription_ = 0;
 };
 
 } // namespace quorrin

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "windows_api.h"
+
+#include <memory>
+
+namespace quorrin::platform {
+
+// This system's side of the keyboard service: the Win32 calls on Windows; on
+// other systems a machine without a touch keyboard, so nothing is ever shown.
+std::unique_ptr<IWindowsApi> CreateSystemApi();
+
+} // namespace quorrin::platform
