@@ -391,7 +391,17 @@ private slots:
         QApplication::sendEvent(viewer->viewport(), &wheel);
         QVERIFY(qAbs(viewer->BitmapScale() - (fitted + 0.04f)) < 1e-5f);
 
+        // A zoomed picture keeps its scale as the window is resized ...
+        const float zoomed = viewer->BitmapScale();
+        w->resize(1100, 800);
+        QApplication::processEvents();
+        QCOMPARE(viewer->BitmapScale(), zoomed);
+
+        // ... a click fits it again, and a fitted one stays fitted.
         QTest::mouseClick(viewer->viewport(), Qt::LeftButton);
+        QVERIFY(viewer->BitmapScale() > fitted);
+        w->resize(953, 691);
+        QApplication::processEvents();
         QCOMPARE(viewer->BitmapScale(), fitted);
 
         // The preview shows a small target at its natural size.

@@ -95,6 +95,8 @@ void TImageViewer::paintEvent(QPaintEvent*)
     if (image.isNull())
         return;
     QPainter painter(viewport());
+    if (!isEnabled())
+        painter.setOpacity(0.35);
     const QRectF target = PictureRect();
     if (image.size() == target.size().toSize())
         painter.drawImage(target.topLeft(), image);
@@ -102,9 +104,17 @@ void TImageViewer::paintEvent(QPaintEvent*)
         painter.drawImage(target, image, QRectF(image.rect()));
 }
 
+void TImageViewer::Fit()
+{
+    SetBitmapScale(FitImageScale(bitmap_.width(), bitmap_.height(), width(), height()));
+    fitted_ = true;
+}
+
 void TImageViewer::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (fitted_)
+        Fit();
     UpdateScrollBars();
 }
 
@@ -121,6 +131,7 @@ void TImageViewer::wheelEvent(QWheelEvent* event)
         return;
     }
     SetBitmapScale(scale_ + kWheelStep * (delta / 120.0f));
+    fitted_ = false;
     event->accept();
 }
 
@@ -190,10 +201,8 @@ void TImageViewer::dropEvent(QDropEvent* event)
 
 void FitImageViewer(TImageViewer* viewer)
 {
-    if (!viewer)
-        return;
-    viewer->SetBitmapScale(FitImageScale(viewer->Bitmap().width(), viewer->Bitmap().height(),
-                                         viewer->width(), viewer->height()));
+    if (viewer)
+        viewer->Fit();
 }
 
 } // namespace quorrin

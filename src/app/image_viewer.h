@@ -27,6 +27,10 @@ public:
     // Where the picture lies in the viewport, in viewport coordinates.
     QRectF PictureRect() const;
 
+    // Fits the whole picture into the view, and keeps it fitted as the view
+    // is resized until the user zooms with the wheel.
+    void Fit();
+
 signals:
     void Clicked();
     void DoubleClicked();
@@ -56,6 +60,7 @@ private:
     float scale_ = 1;
     QImage display_; // bitmap_ reduced to the shown size, made when first painted
     bool pressed_ = false;
+    bool fitted_ = false;
 };
 
 // Sets the viewer's scale so that its whole picture is in view: shrunk to
