@@ -138,6 +138,19 @@ private slots:
         QCOMPARE(w->MainMarginLabel->text(), margin);
     }
 
+    // Showing the window again selects the language without applying it anew
+    // or rendering.
+    void showSelectsWithoutSwitching()
+    {
+        Window w(QStringLiteral("zh_TW"));
+        const qint64 preview = w->SplashImageViewer->Bitmap().cacheKey();
+        w->hide();
+        w->show();
+        QCOMPARE(w->LangCB->currentIndex(), 1);
+        QCOMPARE(w->SplashImageViewer->Bitmap().cacheKey(), preview);
+        QCOMPARE(w->Lang1.Lang(), QStringLiteral("zh_TW"));
+    }
+
     void languageSwitch()
     {
         Window w(QStringLiteral("zh_TW"));
