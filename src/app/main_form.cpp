@@ -100,6 +100,7 @@ void TMainForm::BuildControls()
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);
     MainTabControl = new QTabWidget(this);
+    MainTabControl->setDocumentMode(true);
     formLayout->addWidget(MainTabControl);
 
     // Splash tab: the two source groups, then the list and the preview.
