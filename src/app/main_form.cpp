@@ -42,11 +42,27 @@ int HalfSplit(double height)
     return int(std::trunc(height / 2));
 }
 
-QLabel* TitleLabel(QWidget* parent)
+// The centred title that covers a title bar.
+QLabel* TitleLabel(TRectangle* bar)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new QLabel(bar);
     label->setAlignment(Qt::AlignCenter);
+    (new DockLayout(bar))->addDocked(label, DockLayout::Align::Contents);
     return label;
+}
+
+// The drop ripple of a source viewer: off until a drop; its animation takes
+// the frequency from 30 to 0 in one second.
+void AttachRipple(TImageViewer* viewer, TRippleEffect*& effect, TFloatAnimation*& animation)
+{
+    effect = new TRippleEffect(viewer);
+    effect->setEnabled(false);
+    viewer->setGraphicsEffect(effect);
+    animation = new TFloatAnimation(effect, "Frequency", effect);
+    animation->setStartValue(30.0);
+    animation->setEndValue(0.0);
+    animation->setDuration(1000);
+    animation->setEasingCurve(QEasingCurve::Linear);
 }
 
 TImageViewer* SourceViewer(QWidget* parent)
@@ -142,7 +158,6 @@ void TMainForm::BuildControls()
     Rectangle1 = new TRectangle(QColor(0x98, 0xFB, 0x98), QColor(0x00, 0xFF, 0x00), 5, Layout4);
     headerLayout->addDocked(Rectangle1, DockLayout::Align::Top, 25);
     Label1 = TitleLabel(Rectangle1);
-    (new DockLayout(Rectangle1))->addDocked(Label1, DockLayout::Align::Contents);
     MainMarginLabel = new QLabel(QStringLiteral("MainMargin"), Layout4);
     MainMarginLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     MainOpacityLabel = new QLabel(QStringLiteral("MainOpacity"), Layout4);
@@ -160,10 +175,7 @@ void TMainForm::BuildControls()
     headerLayout->addFree(MainOpacityTrackBar, QRect(90 + sliderShift, 90, 200 - sliderShift, 20),
                           DockLayout::AnchorLeft | DockLayout::AnchorTop | DockLayout::AnchorRight);
 
-    RippleEffect1 = new TRippleEffect(MainImageViewer);
-    RippleEffect1->setEnabled(false);
-    MainImageViewer->setGraphicsEffect(RippleEffect1);
-    FloatAnimation1 = new TFloatAnimation(RippleEffect1, "Frequency", RippleEffect1);
+    AttachRipple(MainImageViewer, RippleEffect1, FloatAnimation1);
 
     // Background group.
     BackImageLayout = new QWidget;
@@ -177,22 +189,11 @@ void TMainForm::BuildControls()
     Rectangle2 = new TRectangle(QColor(0xDD, 0xA0, 0xDD), QColor(0xDB, 0x70, 0x93), 5, Layout5);
     backHeaderLayout->addDocked(Rectangle2, DockLayout::Align::Top, 25);
     Label2 = TitleLabel(Rectangle2);
-    (new DockLayout(Rectangle2))->addDocked(Label2, DockLayout::Align::Contents);
     StretchBackImageChk = new QCheckBox(Layout5);
     StretchBackImageChk->setChecked(true);
     backHeaderLayout->addFree(StretchBackImageChk, QRect(5, 30, 186, 30));
 
-    RippleEffect2 = new TRippleEffect(BackImageViewer);
-    RippleEffect2->setEnabled(false);
-    BackImageViewer->setGraphicsEffect(RippleEffect2);
-    FloatAnimation2 = new TFloatAnimation(RippleEffect2, "Frequency", RippleEffect2);
-
-    for (TFloatAnimation* animation : {FloatAnimation1, FloatAnimation2}) {
-        animation->setStartValue(30.0);
-        animation->setEndValue(0.0);
-        animation->setDuration(1000);
-        animation->setEasingCurve(QEasingCurve::Linear);
-    }
+    AttachRipple(BackImageViewer, RippleEffect2, FloatAnimation2);
 
     Splitter2->addWidget(MainImageLayout);
     Splitter2->addWidget(BackImageLayout);
@@ -205,7 +206,6 @@ void TMainForm::BuildControls()
     Rectangle3 = new TRectangle(QColor(0xFF, 0xD7, 0x00), QColor(0xDA, 0xA5, 0x20), 5, Layout2);
     rightLayout->addDocked(Rectangle3, DockLayout::Align::Top, 25);
     Label3 = TitleLabel(Rectangle3);
-    (new DockLayout(Rectangle3))->addDocked(Label3, DockLayout::Align::Contents);
     Layout7 = new QWidget(Layout2);
     rightLayout->addDocked(Layout7, DockLayout::Align::Top, 40);
     auto* exportBarLayout = new DockLayout(Layout7);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QSaveFile>
 
-
 namespace quorrin {
 
 namespace {
