@@ -9,6 +9,7 @@
 #include "locale_name.h"
 #include "ripple_effect.h"
 #include "splash_error.h"
+#include "touch_text_gestures.h"
 #include "widgets.h"
 
 #include "builtin_pictures.h"
@@ -102,6 +103,9 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     // The size text brings up the on-screen keyboard where there is one; the
     // window hears the keyboard's reports like every window.
     new platform::KeyboardDriver(SizeMemo);
+    // On a touch screen a finger pans the size text, a long tap opens its
+    // menu and a double tap selects a number.
+    new TouchTextGestures(SizeMemo);
     keyboardSubscription_ = platform::PlatformServices::Instance().Messages().Subscribe(
         [this](const platform::TVKStateChangeMessage& message) { keyboardVisible_ = message.KeyboardVisible; });
 }
