@@ -80,6 +80,73 @@ QByteArray PngHeader(quint32 width, quint32 height)
     return bytes;
 }
 
+QString Fixture(const QString& name)
+{
+    return QStringLiteral(QUORRIN_TEST_PICTURES "/") + name;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A Photoshop document of width x height pixels, 8 bits per channel, with
+// the given channels stored raw, one plane after another.
+struct PsdBuilder {
+    int width = 2;
+    int height = 1;
+    int mode = 3; // RGB
+    QList<QByteArray> planes;
+    QByteArray colourData;
+    QByteArray resources;
+    qint16 layerCount = 0;
+
+    QByteArray Build() const
+    {
+        QByteArray out("8BPS");
+        const auto u16 = [&out](quint16 v) { out.append(char(v >> 8)).append(char(v)); };
+        const auto u32 = [&u16](quint32 v) { u16(quint16(v >> 16)); u16(quint16(v)); };
+        u16(1);
+        out.append(6, '\0');
+        u16(quint16(planes.size()));
+        u32(quint32(height));
+        u32(quint32(width));
+        u16(8);
+        u16(quint16(mode));
+        u32(quint32(colourData.size()));
+        out.append(colourData);
+        u32(quint32(resources.size()));
+        out.append(resources);
+        if (layerCount != 0) {
+            u32(8);
+            u32(2);
+            u16(quint16(layerCount));
+            u16(0);
+        } else {
+            u32(0);
+        }
+        u16(0); // raw
+        for (const QByteArray& plane : planes)
+            out.append(plane);
+        return out;
+    }
+};
+
+QByteArray Resource(quint16 id, const QByteArray& data)
+{
+    QByteArray out("8BIM");
+    out.append(char(id >> 8)).append(char(id));
+    out.append(2, '\0'); // empty name, padded
+    const quint32 size = quint32(data.size());
+    out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    out.append(data);
+    if (data.size() % 2)
+        out.append('\0');
+    return out;
+}
+
 QString Message(const std::function<void()>& load)
 {
     try {
@@ -146,6 +213,197 @@ private slots:
         wide.fill(Qt::blue);
         const QImage loaded = LoadPicture(Write(dir, QStringLiteral("wide.png"), Encoded(wide, "PNG")));
         QCOMPARE(loaded.size(), QSize(kMaxBitmapSize, 5));
+    }
+
+    // One small file of every kind that loads: the 32 x 24 test picture with
+    // red, green and blue quadrants and a bottom right quarter that is half
+    // transparent red, then clear (white where the format has no alpha).
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("alpha"); // 0 none, 1 on or off, 2 graded
+        QTest::addColumn<int>("tolerance");
+        QTest::addColumn<QSize>("size");
+        const QSize size(32, 24);
+        QTest::newRow("PNG") << "png.png" << 2 << 0 << size;
+        QTest::newRow("JPEG") << "jpeg.jpg" << 0 << 12 << size;
+        QTest::newRow("JPEG, EXIF orientation 6") << "jpeg-exif-rotated.jpg" << 0 << 12 << size;
+        QTest::newRow("GIF") << "gif.gif" << 1 << 0 << size;
+        QTest::newRow("BMP") << "bmp.bmp" << 0 << 0 << size;
+        QTest::newRow("TIFF") << "tiff.tif" << 2 << 0 << size;
+        QTest::newRow("TGA without footer") << "tga-plain.tga" << 2 << 0 << size;
+        QTest::newRow("TGA with footer") << "tga-footer.tga" << 2 << 0 << size;
+        QTest::newRow("TGA, RLE") << "tga-rle.tga" << 2 << 0 << size;
+        QTest::newRow("JPEG 2000") << "jp2.jp2" << 2 << 0 << size;
+        QTest::newRow("JPEG 2000 codestream") << "j2k.j2k" << 0 << 0 << size;
+        QTest::newRow("PSD, raw") << "psd-raw.psd" << 0 << 0 << size;
+        QTest::newRow("PSD, RLE with alpha") << "psd-rle-alpha.psd" << 2 << 0 << size;
+        QTest::newRow("PSD, 16 bits") << "psd-16bit.psd" << 2 << 0 << size;
+        QTest::newRow("ICNS") << "icns.icns" << 2 << 0 << QSize(16, 16);
+        QTest::newRow("SVG") << "svg.svg" << 2 << 2 << QSize(4096, 3072);
+    }
+
+    void fixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, alpha);
+        QFETCH(int, tolerance);
+        QFETCH(QSize, size);
+        const QImage image = LoadPicture(Fixture(file)).convertToFormat(QImage::Format_ARGB32);
+        // Upright: wider than high where the picture is.
+        QCOMPARE(image.size(), size);
+        const auto at = [&image](double x, double y) {
+            return image.pixel(int(x * image.width()), int(y * image.height()));
+        };
+        const auto near = [tolerance](QRgb actual, QRgb expected) {
+            return std::abs(qRed(actual) - qRed(expected)) <= tolerance
+                   && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+                   && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance
+                   && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
+        };
+        const auto hex = [](QRgb c) { return QString::number(c, 16).toLatin1(); };
+        QVERIFY2(near(at(0.2, 0.2), qRgb(255, 0, 0)), hex(at(0.2, 0.2)));
+        QVERIFY2(near(at(0.8, 0.2), qRgb(0, 255, 0)), hex(at(0.8, 0.2)));
+        QVERIFY2(near(at(0.2, 0.8), qRgb(0, 0, 255)), hex(at(0.2, 0.8)));
+        if (alpha == 0) {
+            QVERIFY2(near(at(0.9, 0.8), qRgb(255, 255, 255)), hex(at(0.9, 0.8)));
+        } else {
+            QCOMPARE(qAlpha(at(0.9, 0.8)), 0);
+            if (alpha == 2)
+                QVERIFY2(near(at(0.6, 0.8), qRgba(255, 0, 0, 128)) || near(at(0.6, 0.8), qRgba(255, 0, 0, 127)),
+                         hex(at(0.6, 0.8)));
+        }
+    }
+
+    void svgIsRasterisedLarge()
+    {
+        const QImage image = LoadPicture(Fixture(QStringLiteral("svg.svg")));
+        QCOMPARE(image.size(), QSize(4096, 3072));
+        QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(qAlpha(image.pixel(4095, 3071)), 0);
+    }
+
+    // A file cut short is an error naming the file, never a partial picture.
+    void truncated_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* file : {"png.png", "jpeg.jpg", "gif.gif", "bmp.bmp", "tiff.tif", "tga-plain.tga",
+                                 "tga-rle.tga", "jp2.jp2", "j2k.j2k", "psd-raw.psd", "psd-rle-alpha.psd",
+                                 "icns.icns", "svg.svg"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+
+    void truncated()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QByteArray whole = ReadAll(Fixture(file));
+        const QString path = Write(dir, file, whole.left(whole.size() * 6 / 10));
+        const QString text = Message([&path] { LoadPicture(path); });
+        QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (%1).|").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(text));
+    }
+
+    // The extension is asked first, the content second.
+    void nameThenContent()
+    {
+        QTemporaryDir dir;
+        // An uncompressed TGA has no signature; by content the ICO reader would take it.
+        const QByteArray tga = ReadAll(Fixture(QStringLiteral("tga-plain.tga")));
+        QCOMPARE(LoadPicture(Write(dir, QStringLiteral("logo.TGA"), tga)).size(), QSize(32, 24));
+        // Files under the wrong name load by content.
+        QCOMPARE(LoadPicture(Write(dir, QStringLiteral("psd.png"), ReadAll(Fixture(QStringLiteral("psd-raw.psd"))))).size(),
+                 QSize(32, 24));
+        QCOMPARE(LoadPicture(Write(dir, QStringLiteral("jp2.tga"), ReadAll(Fixture(QStringLiteral("jp2.jp2"))))).size(),
+                 QSize(32, 24));
+        QCOMPARE(LoadPicture(Write(dir, QStringLiteral("drawing.png"), ReadAll(Fixture(QStringLiteral("svg.svg"))))).size(),
+                 QSize(4096, 3072));
+    }
+
+    void photoshopDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("psd");
+        QTest::addColumn<QRgb>("first");  // pixel (0, 0); 0 with a message: refused
+        QTest::addColumn<QString>("message");
+
+        PsdBuilder grey;
+        grey.mode = 1;
+        grey.planes = {QByteArray("\x40\xC0", 2)};
+        QTest::newRow("greyscale") << grey.Build() << qRgb(0x40, 0x40, 0x40) << QString();
+
+        PsdBuilder indexed;
+        indexed.mode = 2;
+        indexed.planes = {QByteArray("\x01\x02", 2)};
+        indexed.colourData = QByteArray(768, '\0');
+        indexed.colourData[1] = char(200);       // red of entry 1
+        indexed.colourData[256 + 1] = char(100); // green of entry 1
+        indexed.resources = Resource(1047, QByteArray("\x00\x02", 2)); // entry 2 is transparent
+        QTest::newRow("indexed") << indexed.Build() << qRgb(200, 100, 0) << QString();
+
+        // Photoshop blends transparent parts of the merged picture with white.
+        PsdBuilder matted;
+        matted.planes = {QByteArray("\xFF\xFF", 2), QByteArray("\x80\xFF", 2), QByteArray("\x80\xFF", 2),
+                         QByteArray("\x80\x00", 2)};
+        matted.layerCount = -1;
+        QTest::newRow("matted on white") << matted.Build() << qRgba(255, 1, 1, 128) << QString();
+
+        PsdBuilder cmyk;
+        cmyk.mode = 4;
+        cmyk.planes = {QByteArray(2, '\0'), QByteArray(2, '\0'), QByteArray(2, '\0'), QByteArray(2, '\0')};
+        QTest::newRow("CMYK") << cmyk.Build() << QRgb(0) << "is in CMYK colour, which cannot be read";
+
+        PsdBuilder layered;
+        layered.planes = {QByteArray(2, '\xFF'), QByteArray(2, '\xFF'), QByteArray(2, '\xFF')};
+        layered.layerCount = 2;
+        layered.resources = Resource(1057, QByteArray("\0\0\0\1\0", 5)); // no real merged data
+        QTest::newRow("layers without a merged picture") << layered.Build() << QRgb(0)
+                                                         << "holds layers but no merged picture";
+    }
+
+    void photoshopDocuments()
+    {
+        QFETCH(QByteArray, psd);
+        QFETCH(QRgb, first);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = Write(dir, QStringLiteral("doc.psd"), psd);
+        if (message.isEmpty()) {
+            const QImage image = LoadPicture(path).convertToFormat(QImage::Format_ARGB32);
+            const QRgb pixel = image.pixel(0, 0);
+            for (const int shift : {0, 8, 16, 24}) // premultiplied on load: within 2
+                QVERIFY2(std::abs(int((pixel >> shift) & 0xFF) - int((first >> shift) & 0xFF)) <= 2,
+                         qPrintable(QString::number(pixel, 16)));
+        } else {
+            const QString text = Message([&path] { LoadPicture(path); });
+            QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
+                     qPrintable(text));
+        }
+    }
+
+    void thinPicturesKeepAPixel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("reduced");
+        QTest::newRow("fits") << QSize(16384, 16384) << QSize(16384, 16384);
+        QTest::newRow("one over") << QSize(16385, 1) << QSize(16384, 1);
+        QTest::newRow("very wide") << QSize(100000, 1) << QSize(16384, 1);
+        QTest::newRow("very high") << QSize(1, 100000) << QSize(1, 16384);
+        QTest::newRow("twice") << QSize(32768, 1000) << QSize(16384, 500);
+    }
+
+    void thinPicturesKeepAPixel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, reduced);
+        QCOMPARE(ReducedToBitmapSize(size), reduced);
+    }
+
+    void thinPictureLoads()
+    {
+        QTemporaryDir dir;
+        QImage thin(16385, 1, QImage::Format_RGB32);
+        thin.fill(Qt::green);
+        QCOMPARE(LoadPicture(Write(dir, QStringLiteral("thin.png"), Encoded(thin, "PNG"))).size(), QSize(16384, 1));
     }
 
     void failures_data()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace quorrin {
 
@@ -22,7 +23,11 @@ int NearestIndex(double position, int count)
 
 QImage ToWorkingFormat(const QImage& image)
 {
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage working = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture that cannot be converted must not pass for an empty one.
+    if (working.isNull() && !image.isNull())
+        throw std::bad_alloc();
+    return working;
 }
 
 TRectF MarginBox(int width, int height, double marginPercent)
@@ -89,6 +94,8 @@ const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float
         if (level + 1 == levels_.size()) {
             QImage next = levels_[level].scaled(nextWidth, nextHeight, Qt::IgnoreAspectRatio,
                                                 Qt::SmoothTransformation);
+            if (next.isNull())
+                throw std::bad_alloc();
             levels_.push_back(std::move(next));
         }
         ++level;

@@ -58,7 +58,8 @@ private:
     std::vector<QImage> levels_; // level 0 is the main image; each next one half as large
 };
 
-// Converts a picture to the compositor's working format.
+// Converts a picture to the compositor's working format; throws
+// std::bad_alloc when there is no memory for the copy.
 QImage ToWorkingFormat(const QImage& image);
 
 } // namespace quorrin

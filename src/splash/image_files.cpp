@@ -3,9 +3,16 @@
 #include "compositor.h"
 #include "splash_error.h"
 
+#include "decoders/byte_reader.h"
+#include "decoders/picture_decoder.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
+
+#include <cmath>
 
 namespace quorrin {
 
@@ -29,6 +36,177 @@ bool EqualsAsciiCaseInsensitive(const QString& a, const QString& b)
             return false;
     }
     return true;
+}
+
+
+[[noreturn]] void Refuse(const QString& reason)
+{
+    throw PictureFormatError{reason};
+}
+
+// Refuses a picture whose header claims more pixels than can be held.
+void CheckClaimedSize(QSize size)
+{
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(kDecodeLimitMiB) * 1024 * 1024)
+        Refuse(QStringLiteral("The picture claims %1 x %2 pixels, more than can be read.")
+                   .arg(size.width())
+                   .arg(size.height()));
+}
+
+// The last position of a two-byte marker, or -1.
+qsizetype LastMarker(QByteArrayView data, char second)
+{
+    for (qsizetype i = data.size() - 2; i >= 0; --i)
+        if (quint8(data[i]) == 0xFF && data[i + 1] == second)
+            return i;
+    return -1;
+}
+
+// Walks a GIF up to the end of its first picture's data, which must all be
+// there: the decoder shows what a cut-off file lacks as a blank.
+void CheckGifFirstFrame(QByteArrayView data)
+{
+    ByteReader in(data, 10);
+    const auto skipColourTable = [&in](int flags) {
+        if (flags & 0x80)
+            in.Skip(3 * (2 << (flags & 7)));
+    };
+    const auto skipSubBlocks = [&in] {
+        while (const int size = in.U8())
+            in.Skip(size);
+    };
+    const int screenFlags = in.U8();
+    in.Skip(2);
+    skipColourTable(screenFlags);
+    for (;;) {
+        const int block = in.U8();
+        if (block == 0x21) { // extension
+            in.Skip(1);
+            skipSubBlocks();
+        } else if (block == 0x2C) { // picture
+            in.Skip(8);
+            skipColourTable(in.U8());
+            in.Skip(1); // LZW code size
+            skipSubBlocks();
+            return;
+        } else {
+            return; // not ours to judge
+        }
+    }
+}
+
+// Decoders that fill the missing part of a file cut short with a colour
+// rather than failing: refuse such files when the data plainly end early.
+void CheckComplete(const QByteArray& format, QByteArrayView data)
+{
+    if (format == "jpeg") {
+        // The end-of-picture marker must follow the last scan.
+        if (LastMarker(data, char(0xD9)) < LastMarker(data, char(0xDA)))
+            Refuse(QStringLiteral("The JPEG data end before the picture does: the file is cut short."));
+    } else if (format == "gif") {
+        CheckGifFirstFrame(data);
+    } else if (format == "bmp" && data.size() >= 34) {
+        const auto* b = reinterpret_cast<const uchar*>(data.data());
+        const qint64 offset = qFromLittleEndian<quint32>(b + 10);
+        const qint64 width = qFromLittleEndian<qint32>(b + 18);
+        const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(b + 22)));
+        const int bits = qFromLittleEndian<quint16>(b + 28);
+        const quint32 compression = qFromLittleEndian<quint32>(b + 30);
+        if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
+            const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+            if (offset + rowBytes * height > data.size())
+                Refuse(QStringLiteral("The BMP file holds %1 of the %2 bytes of pixels its header states: it is cut short.")
+                           .arg(std::max<qint64>(0, data.size() - offset))
+                           .arg(rowBytes * height));
+        }
+    }
+}
+
+// The Qt image format that a lower-case extension names, if Qt reads it.
+QByteArray QtFormatFor(const QString& extension)
+{
+    if (extension.isEmpty())
+        return QByteArray();
+    QByteArray format = extension.toLatin1();
+    if (format == "jpg" || format == "jpe" || format == "jfif")
+        format = "jpeg";
+    else if (format == "tif")
+        format = "tiff";
+    return QImageReader::supportedImageFormats().contains(format) ? format : QByteArray();
+}
+
+QImage ReadWithQt(QImageReader& reader, QByteArrayView data)
+{
+    reader.setAllocationLimit(kDecodeLimitMiB);
+    reader.setAutoTransform(true); // EXIF orientation of JPEG and TIFF
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    CheckClaimedSize(size);
+    CheckComplete(format, data);
+    if (size.isValid() && size != ReducedToBitmapSize(size))
+        reader.setScaledSize(ReducedToBitmapSize(size));
+
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // A decoder that could not get memory says only that it failed.
+        if (size.isValid() && QImage(ReducedToBitmapSize(size), QImage::Format_ARGB32).isNull())
+            throw std::bad_alloc();
+        Refuse(reader.errorString());
+    }
+    return image;
+}
+
+QImage ReadWithOwn(const PictureDecoder& decoder, QByteArrayView data)
+{
+    CheckClaimedSize(decoder.Size(data));
+    return decoder.Read(data, QSize(kMaxBitmapSize, kMaxBitmapSize));
+}
+
+// Decodes by name first: the decoder the extension names, when it accepts
+// the data; then by content, so that a PNG named .jpg still loads.
+QImage Decoded(QFile& file, const QString& extension)
+{
+    if (file.size() == 0)
+        Refuse(QStringLiteral("The file is empty."));
+    QByteArray bytes;
+    if (uchar* mapped = file.map(0, file.size()))
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
+    else
+        bytes = file.readAll();
+    const QByteArrayView data(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+
+    const auto& own = OwnPictureDecoders();
+    for (const auto& decoder : own)
+        if (decoder->TakesExtension(extension) && decoder->CanRead(data, true))
+            return ReadWithOwn(*decoder, data);
+    if (const QByteArray format = QtFormatFor(extension); !format.isEmpty()) {
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        if (reader.canRead())
+            return ReadWithQt(reader, data);
+        buffer.seek(0);
+    }
+    for (const auto& decoder : own)
+        if (decoder->CanRead(data, false))
+            return ReadWithOwn(*decoder, data);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        Refuse(QStringLiteral("The file is not a picture of a kind that can be read."));
+    return ReadWithQt(reader, data);
+}
+
+// The picture within the largest bitmap, in the compositor's format.
+QImage Finished(QImage image)
+{
+    if (image.size() != ReducedToBitmapSize(image.size()))
+        image = image.scaled(ReducedToBitmapSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage working = ToWorkingFormat(image);
+    if (working.isNull())
+        throw std::bad_alloc();
+    return working;
 }
 
 } // namespace
@@ -66,6 +244,16 @@ bool IsAcceptedImageFile(const QString& path)
     return false;
 }
 
+QSize ReducedToBitmapSize(QSize size)
+{
+    if (size.width() <= kMaxBitmapSize && size.height() <= kMaxBitmapSize)
+        return size;
+    const double factor = std::min(double(kMaxBitmapSize) / size.width(), double(kMaxBitmapSize) / size.height());
+    // A thin picture keeps at least one pixel across.
+    return QSize(std::clamp(int(std::lround(size.width() * factor)), 1, kMaxBitmapSize),
+                 std::clamp(int(std::lround(size.height() * factor)), 1, kMaxBitmapSize));
+}
+
 QImage LoadPicture(const QString& path)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
@@ -73,27 +261,14 @@ QImage LoadPicture(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(nativePath, file.errorString()));
 
-    const auto failed = [&nativePath](const QString& reason) {
-        return SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath), reason);
-    };
-
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kDecodeLimitMiB);
-    const QSize size = reader.size();
-    if (size.isValid() && (qint64(size.width()) * size.height() * 4 > qint64(kDecodeLimitMiB) * 1024 * 1024))
-        throw failed(QStringLiteral("The picture claims %1 x %2 pixels, more than can be read.")
-                         .arg(size.width())
-                         .arg(size.height()));
-    if (size.isValid() && (size.width() > kMaxBitmapSize || size.height() > kMaxBitmapSize))
-        reader.setScaledSize(size.scaled(kMaxBitmapSize, kMaxBitmapSize, Qt::KeepAspectRatio));
-
-    QImage image = reader.read();
-    if (image.isNull())
-        throw failed(reader.errorString());
-    if (image.width() > kMaxBitmapSize || image.height() > kMaxBitmapSize)
-        image = image.scaled(kMaxBitmapSize, kMaxBitmapSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return ToWorkingFormat(image);
+    try {
+        return Finished(Decoded(file, FileExtension(path).mid(1).toLower()));
+    } catch (const PictureFormatError& error) {
+        throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath), error.reason);
+    } catch (const std::bad_alloc&) {
+        throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath),
+                          QStringLiteral("Out of memory: the picture is too large for this computer."));
+    }
 }
 
 } // namespace quorrin

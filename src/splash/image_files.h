@@ -25,4 +25,8 @@ bool IsAcceptedImageFile(const QString& path);
 // when it cannot be decoded or claims a size too large to read.
 QImage LoadPicture(const QString& path);
 
+// A picture size reduced, proportionally, to fit the largest bitmap; a thin
+// picture keeps at least one pixel across.
+QSize ReducedToBitmapSize(QSize size);
+
 } // namespace quorrin
