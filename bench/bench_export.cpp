@@ -5,6 +5,7 @@
 #include "builtin_pictures.h"
 #include "compositor.h"
 #include "export.h"
+#include "file_writer.h"
 #include "target_list.h"
 
 #include "median.h"

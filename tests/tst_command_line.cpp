@@ -2,11 +2,14 @@
 #include "main_form.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 using namespace quorrin;
 
@@ -18,23 +21,30 @@ struct Run {
     QString err;
 };
 
-Run Quorrin(const QStringList& arguments)
+// Runs the real program as a pipeline would: no display, no Qt platform.
+Run Quorrin(const QStringList& arguments, const QByteArray& input = QByteArray())
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int code = RunCommandLine(QStringList{QStringLiteral("quorrin")} + arguments, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORRIN_PROGRAM), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        return {-1, QString(), QStringLiteral("timed out")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-QString WriteText(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     QFile file(dir.filePath(name));
     file.open(QIODevice::WriteOnly);
-    file.write(text);
+    file.write(bytes);
     return file.fileName();
 }
 
@@ -46,81 +56,149 @@ struct NoDialogs : TDialogs {
     void ShowError(QWidget*, const QString&, const QString&) override {}
 };
 
+QByteArray Utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:
-    void recognised_data()
+    void startMode_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("commandLine");
-        QTest::newRow("no arguments") << QStringList{"quorrin"} << false;
-        QTest::newRow("Qt's own options") << QStringList{"quorrin", "-platform", "offscreen"} << false;
-        QTest::newRow("export") << QStringList{"quorrin", "--export", "out"} << true;
-        QTest::newRow("export=") << QStringList{"quorrin", "--export=out"} << true;
-        QTest::newRow("help") << QStringList{"quorrin", "--help"} << true;
-        QTest::newRow("an option without export") << QStringList{"quorrin", "--crop"} << true;
+        QTest::addColumn<int>("mode");
+        const QString picture = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
+        QTest::newRow("nothing") << QStringList{"quorrin"} << int(StartMode::Window);
+        QTest::newRow("a picture") << QStringList{"quorrin", picture} << int(StartMode::WindowWithPictures);
+        QTest::newRow("two pictures") << QStringList{"quorrin", picture, picture} << int(StartMode::WindowWithPictures);
+        QTest::newRow("three pictures") << QStringList{"quorrin", picture, picture, picture}
+                                        << int(StartMode::CommandLine);
+        QTest::newRow("missing file") << QStringList{"quorrin", "nowhere.png"} << int(StartMode::CommandLine);
+        QTest::newRow("Qt's options") << QStringList{"quorrin", "-platform", "offscreen"} << int(StartMode::CommandLine);
+        QTest::newRow("export") << QStringList{"quorrin", "--export", "out"} << int(StartMode::CommandLine);
     }
 
-    void recognised()
+    void startMode()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, commandLine);
-        QCOMPARE(IsCommandLineRun(arguments), commandLine);
+        QFETCH(int, mode);
+        QCOMPARE(int(DecideStartMode(arguments)), mode);
     }
 
-    void errors_data()
+    // Every argument case: the exit code and the first line on standard error.
+    void arguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("usage");
+        QTest::addColumn<QString>("firstLine");
 
-        QTest::newRow("no folder") << QStringList{"--crop"} << 2 << "--export DIR is required." << true;
-        QTest::newRow("unknown option") << QStringList{"--export", "@OUT@", "--shiny"} << 2
-                                        << "Unknown option 'shiny'." << true;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "";
+        QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << "quorrin: unknown option \"--bogus\".";
+        QTest::newRow("misspelt") << QStringList{"--Export", "@OUT@"} << 2 << "quorrin: unknown option \"--Export\".";
+        QTest::newRow("one dash") << QStringList{"-margin", "5"} << 2
+                                  << "quorrin: unknown option \"-margin\": options begin with two dashes, as in --margin.";
+        QTest::newRow("one dash export") << QStringList{"-export", "@OUT@"} << 2
+                                         << "quorrin: unknown option \"-export\": options begin with two dashes, as in --export.";
+        QTest::newRow("Qt's option") << QStringList{"-platform", "xcb"} << 2 << "quorrin: unknown option \"-platform\".";
+        QTest::newRow("option for a value") << QStringList{"--export", "--crop"} << 2
+                                            << "quorrin: --export needs a value (DIR), not the option \"--crop\".";
+        QTest::newRow("main for a value") << QStringList{"--export", "@OUT@", "--main", "--crop"} << 2
+                                          << "quorrin: --main needs a value (FILE), not the option \"--crop\".";
+        QTest::newRow("missing value") << QStringList{"--export", "@OUT@", "--margin"} << 2
+                                       << "quorrin: --margin needs a value: --margin PERCENT.";
+        QTest::newRow("empty value") << QStringList{"--export", "@OUT@", "--main", ""} << 2
+                                     << "quorrin: --main needs a value that is not empty.";
+        QTest::newRow("no folder") << QStringList{"--crop"} << 2 << "quorrin: --export DIR is required.";
+        QTest::newRow("twice") << QStringList{"--export", "@OUT@", "--crop", "--crop"} << 2
+                               << "quorrin: --crop is given twice.";
         QTest::newRow("margin too large") << QStringList{"--export", "@OUT@", "--margin", "100"} << 2
-                                          << "--margin takes a number from 0 to 99, not \"100\"." << true;
-        QTest::newRow("opacity not a number") << QStringList{"--export", "@OUT@", "--opacity", "half"} << 2
-                                              << "--opacity takes a number from 0 to 100, not \"half\"." << true;
+                                          << "quorrin: --margin takes a number from 0 to 99, not \"100\".";
+        QTest::newRow("opacity not a number") << QStringList{"--export", "@OUT@", "--opacity=half"} << 2
+                                              << "quorrin: --opacity takes a number from 0 to 100, not \"half\".";
         QTest::newRow("stray argument") << QStringList{"--export", "@OUT@", "logo.png"} << 2
-                                        << "Unexpected argument \"logo.png\"." << true;
+                                        << "quorrin: unexpected argument \"logo.png\"; every value follows its option.";
+        QTest::newRow("bad colour") << QStringList{"--export", "@OUT@", "--background-color", "#12"} << 2
+                                    << "quorrin: --background-color takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"#12\".";
+        QTest::newRow("sizes and preset") << QStringList{"--export", "@OUT@", "--sizes", "@SIZES@", "--preset", "ios"}
+                                          << 2 << "quorrin: --sizes and --preset exclude each other.";
+        QTest::newRow("background twice over")
+            << QStringList{"--export", "@OUT@", "--background", "@PICTURE@", "--background-color", "white"} << 2
+            << "quorrin: --background and --background-color exclude each other.";
+        QTest::newRow("dark background twice over")
+            << QStringList{"--export", "@OUT@", "--dark-background", "@PICTURE@", "--dark-background-color", "black"}
+            << 2 << "quorrin: --dark-background and --dark-background-color exclude each other.";
+        QTest::newRow("unknown preset") << QStringList{"--export", "@OUT@", "--preset", "web"} << 2
+                                        << "quorrin: --preset takes android, ios or all, not \"web\".";
+        QTest::newRow("nine-patch without android") << QStringList{"--export", "@OUT@", "--nine-patch"} << 2
+                                                    << "quorrin: --nine-patch goes with --preset android or --preset all.";
+
         QTest::newRow("bad size line") << QStringList{"--export", "@OUT@", "--sizes", "@BADSIZES@"} << 1
-                                       << "'abc' is not a valid integer value for Integer type" << false;
+                                       << "quorrin: @BADSIZES@:3: 'ab\\x01c' is not a valid integer value for Integer type";
+        QTest::newRow("long bad piece") << QStringList{"--export", "@OUT@", "--sizes", "@LONGSIZES@"} << 1
+                                        << "quorrin: @LONGSIZES@:1: '" + QString(60, u'7') + "...' is not a valid integer value for Integer type";
+        QTest::newRow("no target") << QStringList{"--export", "@OUT@", "--sizes", "@NOTARGET@"} << 1
+                                   << "quorrin: no target in @NOTARGET@: no line holds a size such as \"640 x 960\".";
+        QTest::newRow("endless size file") << QStringList{"--export", "@OUT@", "--sizes", "/dev/zero"} << 1
+                                           << "quorrin: \"/dev/zero\" is larger than 1 MiB: too large for a size list.";
+        QTest::newRow("not text") << QStringList{"--export", "@OUT@", "--sizes", "@PICTURE@"} << 1
+                                  << "quorrin: \"@PICTURE@\" is not text: a size list is UTF-8, or UTF-16 with a byte order mark.";
+        QTest::newRow("too big a target") << QStringList{"--export", "@OUT@", "--sizes", "@HUGE@"} << 1
+                                          << "quorrin: 2732x99999.png: Bitmap size too big.";
+        QTest::newRow("empty target") << QStringList{"--export", "@OUT@", "--sizes", "@EMPTY@"} << 1
+                                      << "quorrin: 0x10.png: The picture is empty: a target without pixels cannot be saved.";
         QTest::newRow("missing picture") << QStringList{"--export", "@OUT@", "--main", "@DIR@/none.png"} << 1
-                                         << "Cannot open file \"@DIR@/none.png\"." << false;
+                                         << "quorrin: Cannot open file \"@DIR@/none.png\". No such file or directory";
         QTest::newRow("undecodable picture") << QStringList{"--export", "@OUT@", "--background", "@NOTPNG@"} << 1
-                                             << "Loading bitmap failed (@NOTPNG@)." << false;
+                                             << "quorrin: Loading bitmap failed (@NOTPNG@). The file is not a picture of a kind that can be read.";
         QTest::newRow("folder is a file") << QStringList{"--export", "@NOTPNG@"} << 1
-                                          << "\"@NOTPNG@\" is not a folder." << false;
+                                          << "quorrin: \"@NOTPNG@\" is not a folder.";
     }
 
-    void errors()
+    void arguments()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
-        QFETCH(QString, message);
-        QFETCH(bool, usage);
+        QFETCH(QString, firstLine);
 
         QTemporaryDir dir;
-        const QString badSizes = WriteText(dir, QStringLiteral("sizes.txt"), "640 x 960\nabc x 5\n");
-        const QString notPng = WriteText(dir, QStringLiteral("fake.png"), "not a picture");
-        const auto fill = [&](QString text) {
-            return text.replace(QStringLiteral("@OUT@"), dir.filePath(QStringLiteral("out")))
-                .replace(QStringLiteral("@BADSIZES@"), badSizes)
-                .replace(QStringLiteral("@NOTPNG@"), notPng)
-                .replace(QStringLiteral("@DIR@"), dir.path());
+        const QMap<QString, QString> files = {
+            {"@SIZES@", WriteBytes(dir, "sizes.txt", "640 x 960\n")},
+            {"@BADSIZES@", WriteBytes(dir, "bad.txt", QByteArray("640 x 960\n\n ab\x01" "c x 5\n"))},
+            {"@LONGSIZES@", WriteBytes(dir, "long.txt", QByteArray(5000, '7') + "y x 5\n")},
+            {"@NOTARGET@", WriteBytes(dir, "none.txt", "# sizes\n640 by 960\n\n")},
+            {"@HUGE@", WriteBytes(dir, "huge.txt", "640 x 960\n2732 x 99999\n")},
+            {"@EMPTY@", WriteBytes(dir, "empty.txt", "10 x 10\n0 x 10\n")},
+            {"@NOTPNG@", WriteBytes(dir, "fake.png", "not a picture")},
+            {"@PICTURE@", QStringLiteral(QUORRIN_TEST_PICTURES "/png.png")},
+            {"@OUT@", dir.filePath("out")},
+            {"@DIR@", dir.path()},
+        };
+        const auto fill = [&files](QString text) {
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                text.replace(it.key(), it.value());
+            return text;
         };
         for (QString& argument : arguments)
             argument = fill(argument);
 
         const Run run = Quorrin(arguments);
         QCOMPARE(run.code, code);
-        QVERIFY2(run.err.startsWith(QStringLiteral("quorrin: ") + fill(message)), qPrintable(run.err));
-        QCOMPARE(run.err.contains(QStringLiteral("Usage: quorrin --export DIR")), usage);
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/640x960.png"))));
+        QCOMPARE(run.err.section(u'\n', 0, 0), fill(firstLine));
+        QCOMPARE(run.err.contains(QStringLiteral("Usage: quorrin --export DIR")), code == 2);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/2732x99999.png"))));
+        if (QTest::currentDataTag() == QLatin1String("version"))
+            QCOMPARE(run.out, QStringLiteral("quorrin " QUORRIN_VERSION "\n"));
+        if (QTest::currentDataTag() == QLatin1String("empty target")) // the file before it is complete
+            QCOMPARE(QImage(dir.filePath(QStringLiteral("out/10x10.png"))).size(), QSize(10, 10));
     }
 
     void help()
@@ -128,23 +206,76 @@ private slots:
         const Run run = Quorrin({QStringLiteral("--help")});
         QCOMPARE(run.code, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("Usage: quorrin --export DIR")));
+        QVERIFY(run.out.contains(QStringLiteral("Exit status:")));
         QVERIFY(run.err.isEmpty());
     }
 
-    void exportsASizeFile()
+    void sizeFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QString text = QStringLiteral("9-patch: 40 x 30\n20 x 60\n");
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + text.toUtf8();
+        QTest::newRow("UTF-16 LE") << Utf16(text, false);
+        QTest::newRow("UTF-16 BE") << Utf16(text, true);
+        QTest::newRow("CR only") << QByteArray("9-patch: 40 x 30\r20 x 60\r");
+        QTest::newRow("CRLF") << QByteArray("9-patch: 40 x 30\r\n20 x 60\r\n\r\n");
+    }
+
+    void sizeFileEncodings()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("made/here"));
+        const Run run = Quorrin({"--export", out, "--sizes", "-", "--crop", "--margin", "0", "--opacity", "50"}, content);
+        QCOMPARE(run.code, 0);
+        // At margin 0 the logo fills the nine-patch's height: a warning only.
+        QCOMPARE(run.err, QStringLiteral("quorrin: warning: 40x30.9.png: no stretch mark along the left edge, which "
+                                         "older Android packaging tools refuse\n"));
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{out + "/40x30.9.png", out + "/20x60.png",
+                                     QStringLiteral("Wrote 2 files for 2 targets into %1/").arg(out)}));
+        QCOMPARE(QImage(out + QStringLiteral("/20x60.png")).size(), QSize(20, 60));
+    }
+
+    // Repeated names are written once and counted once; JSON says what was written.
+    void jsonAndDistinctFiles()
     {
         QTemporaryDir dir;
-        const QString sizes = WriteText(dir, QStringLiteral("sizes.txt"), "9-patch: 40 x 30\r\n20 x 60\r\n\r\n");
-        const QString out = dir.filePath(QStringLiteral("made/here"));
-        const Run run = Quorrin({"--export", out, "--sizes", sizes, "--crop", "--margin", "0", "--opacity", "50"});
+        const QString sizes = WriteBytes(dir, "sizes.txt", "10 x 10\n10 x 10\n9-patch: 2 x 2\n9-patch: 40 x 30\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run run = Quorrin({"--export", out, "--sizes", sizes, "--json", "--no-main-image"});
         QCOMPARE(run.code, 0);
-        QVERIFY(run.err.isEmpty());
-        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], out + QStringLiteral("/40x30.9.png"));
-        QCOMPARE(lines[1], out + QStringLiteral("/20x60.png"));
-        QCOMPARE(lines[2], QStringLiteral("Wrote 2 files for 2 targets into %1/").arg(out));
-        QCOMPARE(QImage(out + QStringLiteral("/20x60.png")).size(), QSize(20, 60));
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QVERIFY(document.value("ok").toBool());
+        const QJsonArray files = document.value("files").toArray();
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(files[0].toObject().value("path").toString(), QStringLiteral("10x10.png"));
+        QCOMPARE(files[2].toObject().value("ninePatch").toBool(), true);
+        QCOMPARE(files[2].toObject().value("width").toInt(), 40);
+        QCOMPARE(qint64(files[0].toObject().value("bytes").toDouble()), QFileInfo(out + "/10x10.png").size());
+        QCOMPARE(document.value("totals").toObject().value("files").toInt(), 3);
+        QCOMPARE(document.value("totals").toObject().value("targets").toInt(), 4);
+        QVERIFY(document.value("elapsedSeconds").toDouble() > 0);
+        // Warnings change no pixel: a tiny nine-patch, and rings without marks.
+        const QJsonArray warnings = document.value("warnings").toArray();
+        QCOMPARE(warnings.size(), 3);
+        QVERIFY(warnings[0].toString().startsWith(QStringLiteral("2x2.9.png: a nine-patch picture smaller than 3 x 3")));
+        QVERIFY(warnings[1].toString().startsWith(QStringLiteral("40x30.9.png: no stretch mark along the top edge")));
+        QVERIFY(run.err.contains(QStringLiteral("quorrin: warning: 40x30.9.png: no stretch mark along the left edge")));
+    }
+
+    void jsonOnFailure()
+    {
+        QTemporaryDir dir;
+        const QString sizes = WriteBytes(dir, "sizes.txt", "10 x 10\n20 x 99999\n30 x 30\n");
+        const Run run = Quorrin({"--export", dir.filePath("out"), "--sizes", sizes, "--json"});
+        QCOMPARE(run.code, 1);
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QVERIFY(!document.value("ok").toBool());
+        QCOMPARE(document.value("error").toString(), QStringLiteral("20x99999.png: Bitmap size too big."));
+        QCOMPARE(document.value("files").toArray().size(), 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/30x30.png")));
     }
 
     // The command line writes exactly the files of the window's export.
@@ -163,7 +294,7 @@ private slots:
             form.MainTabControl->setCurrentWidget(form.SplashTab);
             form.ExportButtonClick();
         }
-        const QString sizes = WriteText(dir, QStringLiteral("sizes.txt"), "9-patch: 426 x 320\n1242 x 2688\n2732 x 2048");
+        const QString sizes = WriteBytes(dir, QStringLiteral("sizes.txt"), "9-patch: 426 x 320\n1242 x 2688\n2732 x 2048");
         const QString fromCommandLine = dir.filePath(QStringLiteral("cli"));
         QCOMPARE(Quorrin({"--export", fromCommandLine, "--sizes", sizes}).code, 0);
 

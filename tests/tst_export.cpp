@@ -1,5 +1,6 @@
 #include "builtin_pictures.h"
 #include "export.h"
+#include "file_writer.h"
 #include "nine_patch.h"
 #include "splash_error.h"
 

@@ -2,19 +2,34 @@
 
 #include <QStringList>
 
+class QIODevice;
 class QTextStream;
 
 namespace quorrin {
 
-// Whether the program was started for the command-line export rather than
-// the window: any of the export options or --help among the arguments.
-bool IsCommandLineRun(const QStringList& arguments);
+// How the program was asked to start.
+enum class StartMode {
+    Window,             // no arguments
+    WindowWithPictures, // one or two picture files: the main image, then the background
+    CommandLine,        // anything else: options, parsed by RunCommandLine
+};
 
-// Exports without a window:
-//   quorrin --export DIR [--main FILE] [--background FILE] [--sizes FILE]
-//           [--margin PERCENT] [--opacity PERCENT] [--crop] [--no-main-image]
-// arguments[0] is the program. Returns the exit code: 0 when every file was
-// written, 1 when the export failed, 2 for bad arguments (after the usage).
-int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// arguments[0] is the program.
+StartMode DecideStartMode(const QStringList& arguments);
+
+// Runs the command line:
+//   quorrin --export DIR [options]   writes every target as a PNG file
+//   quorrin --version | --help
+// arguments[0] is the program; in is standard input (for "--sizes -").
+// Returns the exit code: 0 when every file was written, 1 when the export
+// failed, 2 for bad arguments (one line naming the problem, then the usage).
+int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODevice& in);
+
+// The usage that --help prints.
+QString CommandLineUsage();
+
+// Text from outside shown in a message: control characters escaped, cut to
+// maxLength characters.
+QString Printable(const QString& text, qsizetype maxLength = 60);
 
 } // namespace quorrin

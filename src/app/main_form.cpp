@@ -507,6 +507,13 @@ void TMainForm::ExportButtonClick()
     };
     hooks.inputs = [this] { return CurrentInputs(); };
     hooks.rendered = [this](const QImage& picture) { ShowPreview(picture); };
+    // Files are written while later targets are rendered: a failure shows the
+    // target that failed, as if the export had stopped right there.
+    hooks.failed = [this, &targets](qsizetype index, const QImage& picture) {
+        SetExportProgress(index, targets.size() - 1);
+        if (!picture.isNull())
+            ShowPreview(picture);
+    };
     ExportSplashes(targets, output, compositor_, hooks);
     dialogs_->ShowMessage(this, ExportDoneMessage(output));
 }
@@ -521,6 +528,14 @@ void TMainForm::LoadImageInto(TImageViewer* viewer, const QString& path)
     viewer->SetBitmap(LoadPicture(path));
     FitImageViewer(viewer);
     SizeListViewChange();
+}
+
+void TMainForm::OpenPictures(const QString& mainImage, const QString& background)
+{
+    if (!mainImage.isEmpty())
+        Guarded([&] { LoadImageInto(MainImageViewer, mainImage); });
+    if (!background.isEmpty())
+        Guarded([&] { LoadImageInto(BackImageViewer, background); });
 }
 
 void TMainForm::MainImageViewerDblClick()

@@ -98,6 +98,10 @@ public:
     void FloatAnimation1Finish();
     void FloatAnimation2Finish();
 
+    // Loads the pictures a start from the command line named: the main image,
+    // then the background (either may be empty); errors are shown.
+    void OpenPictures(const QString& mainImage, const QString& background);
+
     const SplashAry& Targets() const { return SplashAry_; }
     // What the on-screen keyboard last reported: shown, and where.
     bool KeyboardVisible() const { return keyboardVisible_; }

@@ -102,46 +102,57 @@ const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float
     }
 }
 
-SplashPicture SplashCompositor::Render(const TSplash& target, const SplashInputs& inputs)
+QSize SplashCompositor::PictureSize(const TSplash& target)
 {
     const int width = std::max(0, target.Size.cx);
     const int height = std::max(0, target.Size.cy);
     if (width > kMaxBitmapSize || height > kMaxBitmapSize)
         throw SplashError(QStringLiteral("Bitmap size too big."));
+    return QSize(width, height);
+}
 
+SplashPicture SplashCompositor::Render(const TSplash& target, const SplashInputs& inputs)
+{
+    const QSize size = PictureSize(target);
     SplashPicture picture;
-    if (width == 0 || height == 0)
+    if (size.isEmpty())
         return picture;
-
-    picture.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (picture.image.isNull())
         throw SplashError(QStringLiteral("Bitmap size too big."));
+    picture.mainImageRect = RenderInto(target, inputs, picture.image);
+    return picture;
+}
+
+TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& inputs, QImage& canvas)
+{
+    const int width = canvas.width();
+    const int height = canvas.height();
+    TRectF mainImageRect;
 
     const QImage background = ToWorkingFormat(inputs.background);
     const TRectF source = inputs.stretchBackground
                               ? TRectF{0, 0, float(background.width()), float(background.height())}
                               : CropSourceRect(width, height, background);
-    ScaleNearest(background, source, picture.image);
+    ScaleNearest(background, source, canvas);
 
     if (inputs.showMainImage) {
         const QImage& mainImage = inputs.mainImage;
-        picture.mainImageRect =
-            FitInto(TRectF{0, 0, float(mainImage.width()), float(mainImage.height())},
-                    MarginBox(width, height, inputs.marginPercent));
-        const TRectF& r = picture.mainImageRect;
+        mainImageRect = FitInto(TRectF{0, 0, float(mainImage.width()), float(mainImage.height())},
+                                MarginBox(width, height, inputs.marginPercent));
+        const TRectF& r = mainImageRect;
         if (!mainImage.isNull() && inputs.opacityPercent > 0) {
             const QImage& level = MainImageLevelFor(mainImage, r.Width(), r.Height());
-            QPainter painter(&picture.image);
+            QPainter painter(&canvas);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setOpacity(inputs.opacityPercent / 100);
-            painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level,
-                              QRectF(level.rect()));
+            painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level, QRectF(level.rect()));
         }
     }
 
     if (target.Is9patch)
-        MarkNinePatch(picture.image, picture.mainImageRect, inputs.showMainImage);
-    return picture;
+        MarkNinePatch(canvas, mainImageRect, inputs.showMainImage);
+    return mainImageRect;
 }
 
 } // namespace quorrin

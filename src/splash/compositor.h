@@ -51,6 +51,15 @@ public:
     // than kMaxBitmapSize; widths and heights of 0 or less give a null image.
     SplashPicture Render(const TSplash& target, const SplashInputs& inputs);
 
+    // Renders into canvas, a premultiplied ARGB32 picture of the target's
+    // size that the caller made (over memory it reuses, say); returns where
+    // the main image went.
+    TRectF RenderInto(const TSplash& target, const SplashInputs& inputs, QImage& canvas);
+
+    // The target's picture size, 0 for a side of 0 or less. Throws
+    // SplashError("Bitmap size too big.") for a side above kMaxBitmapSize.
+    static QSize PictureSize(const TSplash& target);
+
 private:
     const QImage& MainImageLevelFor(const QImage& mainImage, float width, float height);
 

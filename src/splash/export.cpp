@@ -1,21 +1,115 @@
 #include "export.h"
 
+#include "file_writer.h"
+#include "nine_patch.h"
 #include "png_encoder.h"
 #include "splash_error.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace quorrin {
 
 namespace {
 
-QString Reason(const QString& qtReason, const QString& fallback)
+// Pictures larger than this in all are not made side by side.
+constexpr qint64 kMemoryBudget = qint64(1100) * 1024 * 1024;
+
+int ThreadCount(int requested, qsizetype items)
 {
-    if (qtReason.isEmpty() || qtReason == QLatin1String("Unknown error"))
-        return fallback;
-    return qtReason;
+    const int threads = requested > 0 ? requested : std::max(1, QThread::idealThreadCount());
+    return int(std::clamp<qsizetype>(items, 1, threads));
 }
+
+// What making an item's file takes in memory: the picture, and at most as
+// much again for the compressed data.
+qint64 MemoryCost(const TSplash& target)
+{
+    return qint64(std::max(0, target.Size.cx)) * std::max(0, target.Size.cy) * 4 * 2 + 64 * 1024;
+}
+
+// An item's file, written under a temporary name, or why it failed.
+struct ItemResult {
+    std::optional<PendingFile> file;
+    ExportedFile exported;
+    std::exception_ptr error;
+    QImage picture; // kept for the window's error report
+};
+
+QString FullPath(const QString& folder, const QString& relativePath)
+{
+    return WithTrailingDelimiter(folder) + relativePath;
+}
+
+// Makes the folders of a file below the export folder.
+void MakeFolderFor(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw SplashError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
+}
+
+// Rethrows an item's error with the item's file as its subject.
+[[noreturn]] void RethrowFor(const ExportItem& item, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (SplashError& e) {
+        if (e.subject().isEmpty())
+            e.setSubject(item.relativePath);
+        throw;
+    } catch (const std::bad_alloc&) {
+        SplashError e(QStringLiteral("Out of memory."));
+        e.setSubject(item.relativePath);
+        throw e;
+    }
+}
+
+void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png, ItemResult& result)
+{
+    if (png.isEmpty())
+        throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+    const QString path = FullPath(folder, item.relativePath);
+    MakeFolderFor(path);
+    result.file.emplace(path, png);
+    result.exported.item = item;
+    result.exported.bytes = png.size();
+}
+
+// A worker's own means: an encoder, compositors and a picture buffer, all
+// reused from one item to the next.
+struct WorkerState {
+    PngEncoder encoder;
+    std::vector<SplashCompositor> compositors;
+    std::unique_ptr<std::uint8_t[]> canvasMemory;
+    std::size_t canvasCapacity = 0;
+
+    // A picture over the reused buffer, with a spare byte a line so that the
+    // encoder can filter it in place.
+    QImage Canvas(QSize size)
+    {
+        const qsizetype bytesPerLine = (qsizetype(size.width()) * 4 + 1 + 3) / 4 * 4;
+        const std::size_t needed = std::size_t(bytesPerLine) * std::size_t(size.height());
+        if (canvasCapacity < needed) {
+            canvasMemory.reset();
+            canvasCapacity = 0;
+            canvasMemory.reset(new std::uint8_t[needed]);
+            canvasCapacity = needed;
+        }
+        return QImage(canvasMemory.get(), size.width(), size.height(), bytesPerLine,
+                      QImage::Format_ARGB32_Premultiplied);
+    }
+};
 
 } // namespace
 
@@ -35,45 +129,283 @@ QByteArray EncodePng(const QImage& picture)
 {
     if (picture.isNull())
         throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
-    QByteArray data = EncodeRgbaPng(picture);
-    if (data.isEmpty())
-        throw SplashError(QStringLiteral("The picture could not be encoded as PNG: out of memory."));
-    return data;
+    return EncodeRgbaPng(picture);
 }
 
-void WriteFileAtomically(const QString& path, const QByteArray& data)
+QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet, const QString& nameSuffix)
 {
-    const QString nativePath = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw SplashError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(nativePath, Reason(file.errorString(), QStringLiteral("Access denied."))));
-    if (file.write(data) != data.size()) {
-        const QString reason = Reason(file.errorString(), QStringLiteral("The disk may be full."));
-        file.cancelWriting();
-        throw SplashError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativePath, reason));
+    QList<ExportItem> items;
+    for (const TSplash& target : targets) {
+        QString name = SplashFileName(target);
+        if (!nameSuffix.isEmpty())
+            name.insert(name.indexOf(u'.'), nameSuffix);
+        items.append({target, name, inputSet});
     }
-    if (!file.commit())
-        throw SplashError(QStringLiteral("Cannot write file \"%1\". %2")
-                              .arg(nativePath, Reason(file.errorString(), QStringLiteral("The disk may be full."))));
+    return items;
+}
+
+QStringList NinePatchWarnings(const TSplash& target, const QImage& picture)
+{
+    QStringList warnings;
+    if (!target.Is9patch)
+        return warnings;
+    if (target.Size.cx < 3 || target.Size.cy < 3) {
+        warnings << QStringLiteral("a nine-patch picture smaller than 3 x 3 pixels, which Android's build tools refuse");
+        return warnings;
+    }
+    const auto marked = [&picture](bool topRow) {
+        const int count = topRow ? picture.width() : picture.height();
+        for (int i = 0; i < count; ++i) {
+            const QRgb pixel = topRow ? reinterpret_cast<const QRgb*>(picture.constScanLine(0))[i]
+                                      : reinterpret_cast<const QRgb*>(picture.constScanLine(i))[0];
+            if (pixel == kNinePatchBlack)
+                return true;
+        }
+        return false;
+    };
+    if (!marked(true))
+        warnings << QStringLiteral("no stretch mark along the top edge, which older Android packaging tools refuse");
+    if (!marked(false))
+        warnings << QStringLiteral("no stretch mark along the left edge, which older Android packaging tools refuse");
+    return warnings;
+}
+
+QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString& folder, const ExportSettings& settings)
+{
+    QList<ExportItem> items;
+    QSet<QString> paths;
+    for (const ExportItem& item : allItems) {
+        if (settings.skipRepeatedPaths && paths.contains(item.relativePath))
+            continue;
+        paths.insert(item.relativePath);
+        items.append(item);
+    }
+
+    const qsizetype count = items.size();
+    std::vector<std::optional<ItemResult>> results(static_cast<std::size_t>(count));
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype next = 0;
+    qint64 memoryInUse = 0;
+    bool stop = false;
+
+    const auto work = [&] {
+        WorkerState state;
+        for (const SplashInputs& inputs : settings.inputSets) {
+            Q_UNUSED(inputs);
+            state.compositors.emplace_back();
+        }
+        for (;;) {
+            qsizetype index;
+            qint64 cost;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] {
+                    if (stop || next >= count)
+                        return true;
+                    const qint64 wanted = MemoryCost(items[next].target);
+                    return memoryInUse == 0 || memoryInUse + wanted <= kMemoryBudget;
+                });
+                if (stop || next >= count)
+                    return;
+                index = next++;
+                cost = MemoryCost(items[index].target);
+                memoryInUse += cost;
+            }
+            ItemResult result;
+            const ExportItem& item = items[index];
+            try {
+                const QSize size = SplashCompositor::PictureSize(item.target);
+                if (size.isEmpty())
+                    throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+                QImage canvas = state.Canvas(size);
+                const int set = std::clamp(item.inputSet, 0, int(settings.inputSets.size()) - 1);
+                state.compositors[std::size_t(set)].RenderInto(item.target, settings.inputSets[set], canvas);
+                result.exported.warnings = NinePatchWarnings(item.target, canvas);
+                const QStringList warnings = result.exported.warnings;
+                WriteItem(item, folder, state.encoder.EncodeInPlace(canvas), result);
+                result.exported.warnings = warnings;
+            } catch (...) {
+                result.file.reset();
+                result.error = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            memoryInUse -= cost;
+            results[std::size_t(index)] = std::move(result);
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    const int threads = ThreadCount(settings.threads, count);
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+    const auto finish = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        results.clear(); // uncommitted files are removed
+    };
+
+    QList<ExportedFile> written;
+    try {
+        for (qsizetype i = 0; i < count; ++i) {
+            ItemResult result;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return results[std::size_t(i)].has_value(); });
+                result = std::move(*results[std::size_t(i)]);
+                results[std::size_t(i)].reset();
+            }
+            if (result.error)
+                RethrowFor(items[i], result.error);
+            try {
+                result.file->Commit();
+            } catch (...) {
+                RethrowFor(items[i], std::current_exception());
+            }
+            written.append(result.exported);
+            if (settings.committed)
+                settings.committed(result.exported);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return written;
 }
 
 void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompositor& compositor,
                     const ExportHooks& hooks)
 {
-    const QString prefix = WithTrailingDelimiter(folder);
     const qsizetype count = targets.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (hooks.beforeTarget)
-            hooks.beforeTarget(i, count);
-        const QImage picture = compositor.Render(targets[i], hooks.inputs()).image;
-        if (hooks.rendered)
-            hooks.rendered(picture);
-        const QString path = prefix + SplashFileName(targets[i]);
-        WriteFileAtomically(path, EncodePng(picture));
-        if (hooks.written)
-            hooks.written(path);
+    const QList<ExportItem> items = FlatExportItems(targets);
+
+    // Encoding and writing go to worker threads while the next target is
+    // rendered; a bounded number of pictures wait at once.
+    struct Job {
+        qsizetype index;
+        QImage picture;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> queue;
+    std::vector<std::optional<ItemResult>> results(static_cast<std::size_t>(count));
+    bool stop = false;
+    const int threads = ThreadCount(0, count);
+    const std::size_t maxWaiting = std::size_t(threads);
+
+    const auto work = [&] {
+        PngEncoder encoder;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            ItemResult result;
+            try {
+                WriteItem(items[job.index], folder, encoder.Encode(job.picture), result);
+            } catch (...) {
+                result.file.reset();
+                result.error = std::current_exception();
+            }
+            result.picture = std::move(job.picture);
+            std::lock_guard lock(mutex);
+            results[std::size_t(job.index)] = std::move(result);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    qsizetype committed = 0;
+    const auto failAt = [&](qsizetype index, const QImage& picture, std::exception_ptr error) {
+        if (hooks.failed)
+            hooks.failed(index, picture);
+        RethrowFor(items[index], error);
+    };
+    // Gives every finished file its name, in order; with wait set, waits
+    // until every file up to index is finished.
+    const auto commitUpTo = [&](qsizetype index, bool wait) {
+        while (committed <= index) {
+            ItemResult result;
+            {
+                std::unique_lock lock(mutex);
+                if (wait)
+                    changed.wait(lock, [&] { return results[std::size_t(committed)].has_value(); });
+                else if (!results[std::size_t(committed)].has_value())
+                    return;
+                result = std::move(*results[std::size_t(committed)]);
+                results[std::size_t(committed)].reset();
+            }
+            if (result.error)
+                failAt(committed, result.picture, result.error);
+            try {
+                result.file->Commit();
+            } catch (...) {
+                failAt(committed, result.picture, std::current_exception());
+            }
+            if (hooks.written)
+                hooks.written(FullPath(folder, items[committed].relativePath));
+            ++committed;
+        }
+    };
+
+    try {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (hooks.beforeTarget)
+                hooks.beforeTarget(i, count);
+            QImage picture;
+            try {
+                picture = compositor.Render(targets[i], hooks.inputs()).image;
+                if (picture.isNull())
+                    throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+            } catch (...) {
+                // The files before this target come first, and so do their errors.
+                const std::exception_ptr error = std::current_exception();
+                commitUpTo(i - 1, true);
+                failAt(i, picture, error);
+            }
+            if (hooks.rendered)
+                hooks.rendered(picture);
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return queue.size() < maxWaiting; });
+                queue.push_back({i, picture});
+            }
+            changed.notify_all();
+            commitUpTo(i, false);
+        }
+        commitUpTo(count - 1, true);
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            queue.clear();
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        throw;
     }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 } // namespace quorrin

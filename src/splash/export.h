@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,13 +23,47 @@ QString ExportDoneMessage(const QString& folderWithDelimiter);
 // Throws SplashError for a picture without pixels.
 QByteArray EncodePng(const QImage& picture);
 
-// Writes PNG data to path. An existing file is replaced only once the new one
-// is complete, so a failure never leaves a half-written file in its place.
-// Throws SplashError naming the file and the reason.
-void WriteFileAtomically(const QString& path, const QByteArray& data);
+// One file of an export: the target to render, with which inputs, and where
+// the file goes below the export folder.
+struct ExportItem {
+    TSplash target;
+    QString relativePath; // "640x960.png", "res/drawable/splash.9.png"
+    int inputSet = 0;     // index into the export's input sets
+};
 
-// Renders every target in list order and writes each as a PNG file, named
-// after its size, into a folder. The hooks let a caller follow and steer it.
+// The items of a plain export: one file per target, named after its size.
+QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet = 0, const QString& nameSuffix = QString());
+
+// A file an export wrote.
+struct ExportedFile {
+    ExportItem item;
+    qint64 bytes = 0;
+    QStringList warnings; // what Android's tools may object to; no pixel changes
+};
+
+// Warnings about a rendered nine-patch picture that Android's packaging
+// tools refuse or may refuse: smaller than 3 x 3, or a ring without a
+// stretch mark along the top or the left edge.
+QStringList NinePatchWarnings(const TSplash& target, const QImage& picture);
+
+struct ExportSettings {
+    QList<SplashInputs> inputSets; // at least one
+    int threads = 0;               // 0: one per core
+    bool skipRepeatedPaths = false; // a path already written is not written again
+    // Called on the calling thread after each file took its name, in order.
+    std::function<void(const ExportedFile&)> committed;
+};
+
+// Renders, encodes and writes the items on worker threads, each with buffers
+// it reuses; files take their names in list order. Pictures too large to be
+// made side by side are made alone. Throws SplashError at the first item that
+// cannot be rendered or written, with the item's path as its subject: every
+// earlier file is complete, no later one is written.
+QList<ExportedFile> ExportItems(const QList<ExportItem>& items, const QString& folder, const ExportSettings& settings);
+
+// The window's export: renders every target in list order on the calling
+// thread, as the hooks steer it, while worker threads encode and write the
+// files, which take their names in list order.
 struct ExportHooks {
     // Before target index of count is rendered: show progress, handle input.
     std::function<void(qsizetype index, qsizetype count)> beforeTarget;
@@ -35,8 +71,10 @@ struct ExportHooks {
     std::function<SplashInputs()> inputs;
     // After a target was rendered, before its file is written.
     std::function<void(const QImage& picture)> rendered;
-    // After a file was written.
+    // After a file took its name.
     std::function<void(const QString& path)> written;
+    // When target index failed: its picture (null when it was not rendered).
+    std::function<void(qsizetype index, const QImage& picture)> failed;
 };
 
 // Throws SplashError at the first target that cannot be rendered or written:

@@ -1,75 +1,158 @@
 #include "png_encoder.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <QtEndian>
+
+#include <cstring>
 #include <new>
 
 namespace quorrin {
 
 namespace {
 
-struct Output {
-    QByteArray* data;
-    bool failed = false;
-};
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kHeaderBytes = 8 + 25 + 8; // signature, IHDR chunk, IDAT length and type
+constexpr std::size_t kTrailerBytes = 4 + 12;    // IDAT CRC, IEND chunk
+constexpr std::uint8_t kFilterUp = 2;
 
-void WriteData(png_structp png, png_bytep bytes, png_size_t length)
+void Grow(std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& capacity, std::size_t size)
 {
-    auto* output = static_cast<Output*>(png_get_io_ptr(png));
-    try {
-        output->data->append(reinterpret_cast<const char*>(bytes), qsizetype(length));
-    } catch (const std::bad_alloc&) {
-        output->failed = true;
-    }
-    if (output->failed)
-        png_error(png, "out of memory");
+    if (capacity >= size)
+        return;
+    buffer.reset(); // the old one goes first: large pictures must not hold two
+    capacity = 0;
+    buffer.reset(new std::uint8_t[size]); // left uninitialised: untouched pages cost nothing
+    capacity = size;
 }
 
-void Flush(png_structp) {}
-
-// Kept free of objects with destructors: libpng reports errors by longjmp.
-bool WriteRows(png_structp png, png_infop info, const QImage& rgba)
+std::uint8_t* PutChunkStart(std::uint8_t* out, std::uint32_t length, const char* type)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_write_info(png, info);
-    for (int y = 0; y < rgba.height(); ++y)
-        png_write_row(png, rgba.constScanLine(y));
-    png_write_end(png, info);
-    return true;
+    qToBigEndian(length, out);
+    std::memcpy(out + 4, type, 4);
+    return out + 8;
+}
+
+std::uint8_t* PutCrc(std::uint8_t* out, const std::uint8_t* typeAndData, std::size_t size)
+{
+    qToBigEndian(std::uint32_t(libdeflate_crc32(0, typeAndData, size)), out);
+    return out + 4;
+}
+
+// One row of premultiplied ARGB32 as straight RGBA bytes.
+void Unpremultiply(const QRgb* in, int width, std::uint8_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        QRgb p = in[x];
+        const unsigned alpha = qAlpha(p);
+        if (alpha != 255)
+            p = alpha == 0 ? 0 : qUnpremultiply(p);
+        out[0] = std::uint8_t(qRed(p));
+        out[1] = std::uint8_t(qGreen(p));
+        out[2] = std::uint8_t(qBlue(p));
+        out[3] = std::uint8_t(alpha);
+        out += 4;
+    }
 }
 
 } // namespace
 
-QByteArray EncodeRgbaPng(const QImage& picture)
+PngEncoder::PngEncoder(int level)
+    : compressor_(libdeflate_alloc_compressor(level))
+{
+    if (!compressor_)
+        throw std::bad_alloc();
+}
+
+PngEncoder::~PngEncoder()
+{
+    libdeflate_free_compressor(compressor_);
+}
+
+QByteArrayView PngEncoder::Encode(const QImage& picture)
 {
     if (picture.isNull())
-        return QByteArray();
-    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
-        return QByteArray();
-
-    QByteArray data;
-    data.reserve(qsizetype(rgba.width()) * rgba.height() / 8 + 1024);
-    Output output{&data};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return QByteArray();
-    png_infop info = png_create_info_struct(png);
-    bool written = false;
-    if (info) {
-        png_set_write_fn(png, &output, WriteData, Flush);
-        written = WriteRows(png, info, rgba);
+        return {};
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        const QImage converted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (converted.isNull())
+            throw std::bad_alloc();
+        return Encode(converted);
     }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return written && !output.failed ? data : QByteArray();
+    const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
+    Grow(filtered_, filteredCapacity_, rowBytes * std::size_t(picture.height()));
+    Grow(rows_, rowsCapacity_, rowBytes * 2);
+    std::uint8_t* previous = rows_.get();
+    std::uint8_t* current = rows_.get() + rowBytes;
+    std::memset(previous, 0, rowBytes);
+    for (int y = 0; y < picture.height(); ++y) {
+        Unpremultiply(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), current);
+        std::uint8_t* out = filtered_.get() + std::size_t(y) * rowBytes;
+        out[0] = kFilterUp;
+        for (std::size_t i = 0; i + 1 < rowBytes; ++i)
+            out[1 + i] = std::uint8_t(current[i] - previous[i]);
+        std::swap(previous, current);
+    }
+    return Compress(filtered_.get(), rowBytes * std::size_t(picture.height()), picture.width(), picture.height());
+}
+
+QByteArrayView PngEncoder::EncodeInPlace(QImage& picture)
+{
+    const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
+        || std::size_t(picture.bytesPerLine()) < rowBytes)
+        return Encode(picture);
+    Grow(rows_, rowsCapacity_, rowBytes * 2);
+    std::uint8_t* previous = rows_.get();
+    std::uint8_t* current = rows_.get() + rowBytes;
+    std::memset(previous, 0, rowBytes);
+    // Row y of the result starts at y * rowBytes, never past row y of the
+    // picture, which is read whole before it is overwritten.
+    std::uint8_t* base = picture.bits();
+    for (int y = 0; y < picture.height(); ++y) {
+        Unpremultiply(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), current);
+        std::uint8_t* out = base + std::size_t(y) * rowBytes;
+        out[0] = kFilterUp;
+        for (std::size_t i = 0; i + 1 < rowBytes; ++i)
+            out[1 + i] = std::uint8_t(current[i] - previous[i]);
+        std::swap(previous, current);
+    }
+    return Compress(base, rowBytes * std::size_t(picture.height()), picture.width(), picture.height());
+}
+
+QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t size, int width, int height)
+{
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, size);
+    Grow(output_, outputCapacity_, kHeaderBytes + bound + kTrailerBytes);
+    std::uint8_t* out = output_.get();
+
+    std::memcpy(out, kSignature, 8);
+    std::uint8_t* header = PutChunkStart(out + 8, 13, "IHDR");
+    qToBigEndian(std::uint32_t(width), header);
+    qToBigEndian(std::uint32_t(height), header + 4);
+    header[8] = 8;  // bits per channel
+    header[9] = 6;  // RGBA
+    header[10] = 0; // deflate
+    header[11] = 0; // adaptive filtering, with filter types per row
+    header[12] = 0; // not interlaced
+    PutCrc(header + 13, out + 12, 17);
+
+    std::uint8_t* idat = out + 8 + 25;
+    std::uint8_t* data = idat + 8;
+    const std::size_t compressed = libdeflate_zlib_compress(compressor_, filtered, size, data, bound);
+    if (compressed == 0)
+        throw std::bad_alloc();
+    PutChunkStart(idat, std::uint32_t(compressed), "IDAT");
+    std::uint8_t* end = PutCrc(data + compressed, idat + 4, compressed + 4);
+    std::uint8_t* iend = PutChunkStart(end, 0, "IEND");
+    end = PutCrc(iend, end + 4, 4);
+    return QByteArrayView(out, end - out);
+}
+
+QByteArray EncodeRgbaPng(const QImage& picture)
+{
+    PngEncoder encoder;
+    return encoder.Encode(picture).toByteArray();
 }
 
 } // namespace quorrin

@@ -1,15 +1,52 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+struct libdeflate_compressor;
 
 namespace quorrin {
 
-// Encodes a picture as an RGBA PNG, 8 bits per channel, alpha not
-// premultiplied. Tuned for launch pictures (smooth backgrounds, one logo):
-// the "up" filter with run-length deflate is several times faster than the
-// usual adaptive filtering and writes smaller files for them. Returns an
-// empty array when the picture has no pixels or encoding fails.
+// Encodes pictures as RGBA PNG files, 8 bits per channel, alpha not
+// premultiplied, in one IDAT chunk. Tuned for launch pictures (smooth
+// backgrounds, one logo): every row takes the "up" filter, and libdeflate
+// compresses the rows at once. The encoder keeps its buffers from one
+// picture to the next; use one encoder per thread.
+class PngEncoder {
+public:
+    static constexpr int kDefaultLevel = 4;
+
+    explicit PngEncoder(int level = kDefaultLevel);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // The PNG data of a premultiplied ARGB32 picture, valid until the next
+    // call; empty for a picture without pixels. Throws std::bad_alloc.
+    QByteArrayView Encode(const QImage& picture);
+
+    // The same, filtering the rows inside the picture's own memory, which
+    // must have at least 4 * width + 1 bytes a line: no copy of the picture
+    // is made, and the picture's pixels are lost.
+    QByteArrayView EncodeInPlace(QImage& picture);
+
+private:
+    QByteArrayView Compress(const std::uint8_t* filtered, std::size_t size, int width, int height);
+
+    libdeflate_compressor* compressor_;
+    std::unique_ptr<std::uint8_t[]> filtered_;
+    std::size_t filteredCapacity_ = 0;
+    std::unique_ptr<std::uint8_t[]> output_;
+    std::size_t outputCapacity_ = 0;
+    std::unique_ptr<std::uint8_t[]> rows_; // the previous and current unfiltered rows
+    std::size_t rowsCapacity_ = 0;
+};
+
+// The picture as PNG data (one-off encoder). Empty when it has no pixels.
 QByteArray EncodeRgbaPng(const QImage& picture);
 
 } // namespace quorrin

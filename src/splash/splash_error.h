@@ -19,10 +19,16 @@ public:
     const QString& details() const noexcept { return details_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
+    // What the error is about, such as the file of a target, when the
+    // message alone does not say it; may be empty.
+    const QString& subject() const noexcept { return subject_; }
+    void setSubject(QString subject) { subject_ = std::move(subject); }
+
 private:
     QString message_;
     QString details_;
     QByteArray utf8_;
+    QString subject_;
 };
 
 } // namespace quorrin

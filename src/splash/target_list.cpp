@@ -2,6 +2,8 @@
 
 #include "splash_error.h"
 
+#include <QStringDecoder>
+
 #include <limits>
 
 namespace quorrin {
@@ -21,12 +23,11 @@ QString TrimControls(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-std::int32_t ToInteger(const QString& piece)
+std::int32_t ToInteger(const QString& piece, qsizetype line)
 {
     if (const auto value = StrToInt32(piece))
         return *value;
-    throw SplashError(QStringLiteral("'%1' is not a valid integer value for %2 type")
-                          .arg(piece, QStringLiteral("Integer")));
+    throw SizeConversionError(piece, line);
 }
 
 int HexDigit(char16_t c)
@@ -79,10 +80,51 @@ std::optional<std::int32_t> StrToInt32(const QString& text)
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+SizeConversionError::SizeConversionError(QString piece, qsizetype line)
+    : SplashError(QStringLiteral("'%1' is not a valid integer value for %2 type").arg(piece, QStringLiteral("Integer"))),
+      piece_(std::move(piece)),
+      line_(line)
+{
+}
+
+QStringList SizeTextLines(const QByteArray& data, const QString& name)
+{
+    QByteArrayView bytes(data);
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        encoding = QStringConverter::Utf16LE;
+        bytes = bytes.sliced(2);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        encoding = QStringConverter::Utf16BE;
+        bytes = bytes.sliced(2);
+    }
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(u'\0')))
+        throw SplashError(QStringLiteral("\"%1\" is not text: a size list is UTF-8, or UTF-16 with a byte order mark.")
+                              .arg(name));
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
+
 SplashAry ParseSplashSizes(const QStringList& lines)
 {
     SplashAry targets;
+    qsizetype number = 0;
     for (const QString& line : lines) {
+        ++number;
         const QStringList pieces = line.split(u'x');
         if (pieces.size() != 2)
             continue;
@@ -93,8 +135,8 @@ SplashAry ParseSplashSizes(const QStringList& lines)
             widthText = widthText.mid(marker + kNinePatchMarker.size());
             target.Is9patch = true;
         }
-        target.Size.cx = ToInteger(TrimControls(widthText));
-        target.Size.cy = ToInteger(TrimControls(pieces.at(1)));
+        target.Size.cx = ToInteger(TrimControls(widthText), number);
+        target.Size.cy = ToInteger(TrimControls(pieces.at(1)), number);
         targets.append(target);
     }
     return targets;

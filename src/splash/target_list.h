@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "splash_error.h"
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,19 @@ using SplashAry = QList<TSplash>;
 // The size text a new window starts with: 37 targets and a closing empty line.
 QStringList DefaultSizeLines();
 
+// The conversion error of a size text: the piece that is not a number and
+// the line it stands on.
+class SizeConversionError : public SplashError {
+public:
+    SizeConversionError(QString piece, qsizetype line);
+    const QString& piece() const noexcept { return piece_; }
+    qsizetype line() const noexcept { return line_; } // from 1
+
+private:
+    QString piece_;
+    qsizetype line_;
+};
+
 // Parses the lines of a size text. A target line holds exactly one lower-case
 // "x"; every other line is passed over. A piece that is not a 32-bit integer
 // throws SplashError naming the piece; the caller's list is then left as it was.
@@ -31,6 +45,14 @@ SplashAry ParseSplashSizes(const QStringList& lines);
 // Converts like the platform's string-to-integer: optional sign, decimal
 // digits or hexadecimal after "$", "X" or "0X"; the value must fit 32 bits.
 std::optional<std::int32_t> StrToInt32(const QString& text);
+
+// The lines of a size list file: UTF-8, with or without a byte order mark,
+// or UTF-16 with one; CR, LF and CRLF all end lines. Throws SplashError
+// naming the file when the data are not such text.
+QStringList SizeTextLines(const QByteArray& data, const QString& name);
+
+// A size list file is refused when it is larger than this.
+inline constexpr qint64 kMaxSizeTextBytes = 1024 * 1024;
 
 // "426 x 320 (9-patch)", "640 x 960": the target's entry in the size list.
 QString SplashItemText(const TSplash& splash);
