@@ -2,6 +2,7 @@
 #include "main_form.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -276,6 +277,104 @@ private slots:
         QCOMPARE(document.value("error").toString(), QStringLiteral("20x99999.png: Bitmap size too big."));
         QCOMPARE(document.value("files").toArray().size(), 1);
         QVERIFY(!QFileInfo::exists(dir.filePath("out/30x30.png")));
+    }
+
+    // The trees each preset writes: paths, sizes, nine-patch rings.
+    void presets_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("somePath");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("android") << QStringList{"--preset", "android"} << 13 << "res/drawable-land-xxxhdpi/splash.png"
+                                 << QSize(1920, 1280);
+        QTest::newRow("android, nine-patch") << QStringList{"--preset", "android", "--nine-patch"} << 13
+                                             << "res/drawable-port-ldpi/splash.9.png" << QSize(200, 320);
+        QTest::newRow("android, dark") << QStringList{"--preset", "android", "--dark-background-color", "#101010"} << 26
+                                       << "res/drawable-port-night-hdpi/splash.png" << QSize(480, 800);
+        QTest::newRow("ios") << QStringList{"--preset", "ios"} << 4
+                             << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2732, 2732);
+        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 17
+                             << "res/drawable/splash.png" << QSize(480, 320);
+        QTest::newRow("flat, dark") << QStringList{"--dark-main", QUORRIN_TEST_PICTURES "/png.png"} << 74
+                                    << "426x320-dark.9.png" << QSize(426, 320);
+    }
+
+    void presets()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, files);
+        QFETCH(QString, somePath);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run run = Quorrin(QStringList{"--export", out, "--json"} + options);
+        QCOMPARE(run.code, 0);
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        const QJsonArray written = document.value("files").toArray();
+        QCOMPARE(written.size(), files);
+        QStringList paths;
+        for (const QJsonValue& file : written) {
+            const QString path = file.toObject().value("path").toString();
+            paths << path;
+            QVERIFY2(QFileInfo::exists(out + u'/' + path), qPrintable(path));
+        }
+        QVERIFY2(paths.contains(somePath), qPrintable(paths.join(u' ')));
+        const QImage picture(out + u'/' + somePath);
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.pixel(1, 0) == qRgba(0, 0, 0, 255), somePath.endsWith(QStringLiteral(".9.png")));
+        QStringList onDisk;
+        QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            onDisk << QDir(out).relativeFilePath(it.next());
+        onDisk.sort();
+        paths.sort();
+        QCOMPARE(onDisk, paths); // nothing else, no temporary file left
+    }
+
+    void iosContents()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(Quorrin({"--export", out, "--preset", "ios", "--dark-background-color", "black"}).code, 0);
+        QFile file(out + QStringLiteral("/Assets.xcassets/Splash.imageset/Contents.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject contents = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(contents.value("info").toObject().value("version").toInt(), 1);
+        QVERIFY(contents.value("info").toObject().value("author").toString().startsWith(QStringLiteral("quorrin")));
+        const QJsonArray images = contents.value("images").toArray();
+        QCOMPARE(images.size(), 6);
+        int dark = 0;
+        for (const QJsonValue& value : images) {
+            const QJsonObject image = value.toObject();
+            QCOMPARE(image.value("idiom").toString(), QStringLiteral("universal"));
+            QVERIFY(QStringList({"1x", "2x", "3x"}).contains(image.value("scale").toString()));
+            QVERIFY(QFileInfo::exists(QFileInfo(file).dir().filePath(image.value("filename").toString())));
+            const QJsonArray appearances = image.value("appearances").toArray();
+            if (!appearances.isEmpty()) {
+                ++dark;
+                QCOMPARE(appearances[0].toObject().value("appearance").toString(), QStringLiteral("luminosity"));
+                QCOMPARE(appearances[0].toObject().value("value").toString(), QStringLiteral("dark"));
+            }
+        }
+        QCOMPARE(dark, 3);
+    }
+
+    // The dark set takes every input it is not given from the light set.
+    void darkSetDiffersOnlyWhereGiven()
+    {
+        QTemporaryDir dir;
+        const QString sizes = WriteBytes(dir, "sizes.txt", "64 x 48\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(Quorrin({"--export", out, "--sizes", sizes, "--background-color", "#336699", "--dark-main",
+                          QUORRIN_TEST_PICTURES "/png.png"})
+                     .code,
+                 0);
+        const QImage light(out + QStringLiteral("/64x48.png"));
+        const QImage dark(out + QStringLiteral("/64x48-dark.png"));
+        QCOMPARE(light.pixel(0, 0), qRgb(0x33, 0x66, 0x99)); // the colour, not the built-in gradient
+        QCOMPARE(dark.pixel(0, 0), light.pixel(0, 0));       // the same background
+        QVERIFY(dark.pixel(32, 24) != light.pixel(32, 24)); // another logo
     }
 
     // The command line writes exactly the files of the window's export.

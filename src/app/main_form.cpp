@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -96,6 +97,10 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
       userLocaleName_(userLocaleName.isEmpty() ? GetUserLocaleName() : userLocaleName)
 {
     setWindowTitle(QStringLiteral("Quorrin - launch screen maker"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/app/quorrin-48.png"));
+    icon.addFile(QStringLiteral(":/app/quorrin-256.png"));
+    setWindowIcon(icon);
     BuildControls();
     WireEvents();
     resize(953, 691);
