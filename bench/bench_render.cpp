@@ -19,6 +19,7 @@ using namespace quorrin;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
     const SplashAry targets = ParseSplashSizes(DefaultSizeLines());

@@ -254,6 +254,57 @@ private slots:
         QVERIFY2(lowest > 100 && highest < 155, qPrintable(QStringLiteral("%1..%2").arg(lowest).arg(highest)));
     }
 
+    // The final step from the chosen reduced copy is an exact area average:
+    // a one-pixel checkerboard reduced by 1.83 (3000 to 1638.4, as at
+    // 2732 x 2048) comes out an even grey, with no beads along the way.
+    void checkerboardReducedByLessThanTwo()
+    {
+        QImage board(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < board.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(board.scanLine(y));
+            for (int x = 0; x < board.width(); ++x)
+                line[x] = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        SplashInputs inputs;
+        inputs.background = Solid(1, 1, qRgb(10, 200, 30));
+        inputs.mainImage = board;
+        SplashCompositor compositor;
+        const SplashPicture picture = compositor.Render({{2732, 2048}, false}, inputs);
+        QCOMPARE(picture.mainImageRect.Height(), 1638.4f);
+        int lowest = 255;
+        int highest = 0;
+        for (int y = 300; y < 1700; y += 7)
+            for (int x = 700; x < 2000; x += 3) {
+                const QRgb pixel = picture.image.pixel(x, y);
+                for (const int channel : {qRed(pixel), qGreen(pixel), qBlue(pixel)}) {
+                    lowest = std::min(lowest, channel);
+                    highest = std::max(highest, channel);
+                }
+            }
+        QVERIFY2(lowest >= 125 && highest <= 130, qPrintable(QStringLiteral("%1..%2").arg(lowest).arg(highest)));
+        // The fractional edge is partial coverage, not a hard step.
+        const QRgb edge = picture.image.pixel(int(picture.mainImageRect.Left), 1000);
+        QVERIFY(qGreen(edge) < 200 && qGreen(edge) > 127);
+    }
+
+    // A new logo frees the copies made of the previous one, drawn or not.
+    void replacedLogoLeavesNoCopies()
+    {
+        SplashInputs inputs = SolidInputs();
+        QImage logo(600, 600, QImage::Format_ARGB32_Premultiplied);
+        logo.fill(qRgb(1, 2, 3));
+        inputs.mainImage = logo;
+        SplashCompositor compositor;
+        compositor.Render({{100, 100}, false}, inputs); // makes reduced copies
+        QVERIFY(!logo.isDetached());                     // the compositor holds it
+        QImage other(50, 50, QImage::Format_ARGB32_Premultiplied);
+        other.fill(qRgb(4, 5, 6));
+        inputs.mainImage = other;
+        inputs.showMainImage = false;
+        compositor.Render({{100, 100}, false}, inputs);
+        QVERIFY(logo.isDetached()); // only this test holds it now
+    }
+
     void builtinPictures()
     {
         const QImage logo = BuiltinMainImage();

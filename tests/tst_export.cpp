@@ -5,6 +5,8 @@
 #include "splash_error.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +126,54 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("30x20.png"))).isDir());
         QCOMPARE(Contents(dir.filePath(QStringLiteral("50x40.png"))), QByteArray("previous export"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+    }
+
+    // Worker threads write the very bytes one thread writes.
+    void threadsChangeNoByte()
+    {
+        const SplashAry targets = ParseSplashSizes(DefaultSizeLines());
+        QStringList files[2];
+        QTemporaryDir dirs[2];
+        for (int i = 0; i < 2; ++i) {
+            ExportSettings settings;
+            settings.inputSets = {BuiltinInputs()};
+            settings.threads = i == 0 ? 1 : 4;
+            ExportItems(FlatExportItems(targets), dirs[i].path(), settings);
+        }
+        const QStringList names = QDir(dirs[0].path()).entryList(QDir::Files);
+        QCOMPARE(names.size(), 37);
+        QCOMPARE(QDir(dirs[1].path()).entryList(QDir::Files), names);
+        for (const QString& name : names)
+            QVERIFY2(Contents(dirs[0].filePath(name)) == Contents(dirs[1].filePath(name)), qPrintable(name));
+    }
+
+    // A symbolic link named like a target is replaced, never written through.
+    void linksAreReplacedNotFollowed()
+    {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("notes.txt"));
+        WriteFileAtomically(outside, "keep me");
+        QDir(dir.path()).mkdir(QStringLiteral("out"));
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("out/64x32.png"))));
+        Export(ParseSplashSizes({QStringLiteral("64 x 32")}), dir.filePath(QStringLiteral("out")));
+        QCOMPARE(Contents(outside), QByteArray("keep me"));
+        const QFileInfo written(dir.filePath(QStringLiteral("out/64x32.png")));
+        QVERIFY(!written.isSymLink());
+        QCOMPARE(QImage(written.filePath()).size(), QSize(64, 32));
+    }
+
+    // The files are valid PNG to an independent checker.
+    void pngcheckAccepts()
+    {
+        const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+        if (pngcheck.isEmpty())
+            QSKIP("pngcheck is not installed");
+        QTemporaryDir dir;
+        Export(ParseSplashSizes({QStringLiteral("9-patch: 426 x 320"), QStringLiteral("33 x 17")}), dir.path());
+        QProcess check;
+        check.start(pngcheck, {dir.filePath(QStringLiteral("426x320.9.png")), dir.filePath(QStringLiteral("33x17.png"))});
+        QVERIFY(check.waitForFinished());
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
     }
 
     void emptyTargetCannotBeSaved()

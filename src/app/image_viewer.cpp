@@ -1,5 +1,6 @@
 #include "image_viewer.h"
 
+#include "area_average.h"
 #include "fit_scale.h"
 
 #include <QDragEnterEvent>
@@ -79,13 +80,21 @@ void TImageViewer::UpdateScrollBars()
 
 const QImage& TImageViewer::DisplayImage()
 {
-    // A reduced picture is drawn from a smoothly reduced copy, made once per
-    // picture and scale; at scale 1 and above the picture itself is drawn.
+    // A reduced picture is drawn from a smoothly reduced copy at device
+    // pixels (sharp on a HiDPI screen), made once per picture, scale and
+    // pixel ratio; otherwise the picture itself is drawn.
+    const qreal ratio = viewport()->devicePixelRatioF();
     const QSize shown = ScaledSize();
-    if (shown.width() >= bitmap_.width() || shown.isEmpty())
+    const QSize device(int(std::lround(shown.width() * ratio)), int(std::lround(shown.height() * ratio)));
+    if (device.width() >= bitmap_.width() || device.isEmpty())
         return bitmap_;
-    if (display_.isNull())
-        display_ = bitmap_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (display_.isNull() || display_.devicePixelRatio() != ratio) {
+        QImage reduced = bitmap_;
+        while (reduced.width() / 2 >= device.width() && reduced.height() / 2 >= device.height())
+            reduced = HalvedImage(reduced); // fast steps of two, then at most two at once
+        display_ = reduced.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        display_.setDevicePixelRatio(ratio);
+    }
     return display_;
 }
 
@@ -98,7 +107,7 @@ void TImageViewer::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(0.35);
     const QRectF target = PictureRect();
-    if (image.size() == target.size().toSize())
+    if (image.deviceIndependentSize().toSize() == target.size().toSize())
         painter.drawImage(target.topLeft(), image);
     else
         painter.drawImage(target, image, QRectF(image.rect()));

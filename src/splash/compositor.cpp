@@ -1,6 +1,8 @@
 #include "compositor.h"
 
+#include "area_average.h"
 #include "nine_patch.h"
+#include "picture_memory.h"
 #include "splash_error.h"
 
 #include <QPainter>
@@ -77,10 +79,26 @@ void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest)
     }
 }
 
+const AreaPatch& SplashCompositor::ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize)
+{
+    // The same logo in the same place, as while the opacity is dragged: reuse.
+    if (patchKey_ != level.cacheKey() || !(patchRect_ == r) || patchCanvas_ != canvasSize) {
+        patch_ = AreaAverage(level, r, canvasSize);
+        patchKey_ = level.cacheKey();
+        patchRect_ = r;
+        patchCanvas_ = canvasSize;
+    }
+    return patch_;
+}
+
 const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float width, float height)
 {
     if (levels_.empty() || levelsKey_ != mainImage.cacheKey()) {
-        levels_.assign(1, ToWorkingFormat(mainImage));
+        // The copies of the previous logo go at once, before new ones are made.
+        levels_.clear();
+        patch_ = AreaPatch();
+        patchKey_ = 0;
+        levels_.push_back(ToWorkingFormat(mainImage));
         levelsKey_ = mainImage.cacheKey();
     }
     // Use the smallest half-size copy that is still at least as large as the
@@ -92,8 +110,12 @@ const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float
         if (nextWidth < 1 || nextHeight < 1 || nextWidth < width || nextHeight < height)
             return levels_[level];
         if (level + 1 == levels_.size()) {
-            QImage next = levels_[level].scaled(nextWidth, nextHeight, Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
+            const QImage& from = levels_[level];
+            // Even sides halve exactly by 2 x 2 blocks; odd ones need the
+            // general average to keep the picture's extent.
+            QImage next = from.width() % 2 == 0 && from.height() % 2 == 0
+                              ? HalvedImage(from)
+                              : AreaAverageScaled(from, QSize(nextWidth, nextHeight));
             if (next.isNull())
                 throw std::bad_alloc();
             levels_.push_back(std::move(next));
@@ -117,9 +139,11 @@ SplashPicture SplashCompositor::Render(const TSplash& target, const SplashInputs
     SplashPicture picture;
     if (size.isEmpty())
         return picture;
-    picture.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (picture.image.isNull())
+    try {
+        picture.image = NewPicture(size);
+    } catch (const std::bad_alloc&) {
         throw SplashError(QStringLiteral("Bitmap size too big."));
+    }
     picture.mainImageRect = RenderInto(target, inputs, picture.image);
     return picture;
 }
@@ -129,6 +153,12 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
     const int width = canvas.width();
     const int height = canvas.height();
     TRectF mainImageRect;
+    // Copies of a logo that was replaced go now, whether or not it is drawn.
+    if (!levels_.empty() && levelsKey_ != inputs.mainImage.cacheKey()) {
+        levels_.clear();
+        patch_ = AreaPatch();
+        patchKey_ = 0;
+    }
 
     const QImage background = ToWorkingFormat(inputs.background);
     const TRectF source = inputs.stretchBackground
@@ -144,9 +174,17 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
         if (!mainImage.isNull() && inputs.opacityPercent > 0) {
             const QImage& level = MainImageLevelFor(mainImage, r.Width(), r.Height());
             QPainter painter(&canvas);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setOpacity(inputs.opacityPercent / 100);
-            painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level, QRectF(level.rect()));
+            if (r.Width() < level.width() && r.Height() < level.height()) {
+                // Reduced: an exact area average, at the rectangle's own
+                // fractional position, so no step aliases.
+                const AreaPatch& patch = ReducedMainImage(level, r, canvas.size());
+                painter.drawImage(patch.origin, patch.image);
+            } else {
+                // Enlarged: the linear filter keeps a small logo smooth.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level, QRectF(level.rect()));
+            }
         }
     }
 

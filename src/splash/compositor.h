@@ -1,5 +1,6 @@
 #pragma once
 
+#include "area_average.h"
 #include "geometry.h"
 #include "target_list.h"
 
@@ -62,9 +63,14 @@ public:
 
 private:
     const QImage& MainImageLevelFor(const QImage& mainImage, float width, float height);
+    const AreaPatch& ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize);
 
     qint64 levelsKey_ = 0;
     std::vector<QImage> levels_; // level 0 is the main image; each next one half as large
+    AreaPatch patch_;            // the last reduced main image, where it went
+    qint64 patchKey_ = 0;
+    TRectF patchRect_;
+    QSize patchCanvas_;
 };
 
 // Converts a picture to the compositor's working format; throws

@@ -2,6 +2,7 @@
 
 #include "file_writer.h"
 #include "nine_patch.h"
+#include "picture_memory.h"
 #include "png_encoder.h"
 #include "splash_error.h"
 
@@ -91,7 +92,7 @@ void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png
 struct WorkerState {
     PngEncoder encoder;
     std::vector<SplashCompositor> compositors;
-    std::unique_ptr<std::uint8_t[]> canvasMemory;
+    PictureMemory canvasMemory;
     std::size_t canvasCapacity = 0;
 
     // A picture over the reused buffer, with a spare byte a line so that the
@@ -103,7 +104,7 @@ struct WorkerState {
         if (canvasCapacity < needed) {
             canvasMemory.reset();
             canvasCapacity = 0;
-            canvasMemory.reset(new std::uint8_t[needed]);
+            canvasMemory = AllocatePictureMemory(needed);
             canvasCapacity = needed;
         }
         return QImage(canvasMemory.get(), size.width(), size.height(), bytesPerLine,

@@ -16,13 +16,13 @@ constexpr std::size_t kHeaderBytes = 8 + 25 + 8; // signature, IHDR chunk, IDAT 
 constexpr std::size_t kTrailerBytes = 4 + 12;    // IDAT CRC, IEND chunk
 constexpr std::uint8_t kFilterUp = 2;
 
-void Grow(std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& capacity, std::size_t size)
+void Grow(PictureMemory& buffer, std::size_t& capacity, std::size_t size)
 {
     if (capacity >= size)
         return;
     buffer.reset(); // the old one goes first: large pictures must not hold two
     capacity = 0;
-    buffer.reset(new std::uint8_t[size]); // left uninitialised: untouched pages cost nothing
+    buffer = AllocatePictureMemory(size); // uninitialised: untouched pages cost nothing
     capacity = size;
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QImage>
 
+#include "picture_memory.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -18,7 +20,7 @@ namespace quorrin {
 // picture to the next; use one encoder per thread.
 class PngEncoder {
 public:
-    static constexpr int kDefaultLevel = 4;
+    static constexpr int kDefaultLevel = 2; // the best speed for size measured on launch pictures
 
     explicit PngEncoder(int level = kDefaultLevel);
     ~PngEncoder();
@@ -38,11 +40,11 @@ private:
     QByteArrayView Compress(const std::uint8_t* filtered, std::size_t size, int width, int height);
 
     libdeflate_compressor* compressor_;
-    std::unique_ptr<std::uint8_t[]> filtered_;
+    PictureMemory filtered_;
     std::size_t filteredCapacity_ = 0;
-    std::unique_ptr<std::uint8_t[]> output_;
+    PictureMemory output_;
     std::size_t outputCapacity_ = 0;
-    std::unique_ptr<std::uint8_t[]> rows_; // the previous and current unfiltered rows
+    PictureMemory rows_; // the previous and current unfiltered rows
     std::size_t rowsCapacity_ = 0;
 };
 

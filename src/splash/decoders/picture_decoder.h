@@ -42,6 +42,7 @@ public:
 // The project's own decoders, in the order they are asked.
 const std::vector<std::unique_ptr<PictureDecoder>>& OwnPictureDecoders();
 
+std::unique_ptr<PictureDecoder> MakePngDecoder();
 std::unique_ptr<PictureDecoder> MakeTgaDecoder();
 std::unique_ptr<PictureDecoder> MakePsdDecoder();
 std::unique_ptr<PictureDecoder> MakeJpeg2000Decoder();
