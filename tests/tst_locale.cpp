@@ -33,6 +33,17 @@ private slots:
         QTest::newRow("POSIX") << Environment{{"LC_ALL", "POSIX"}} << "en";
         QTest::newRow("nothing set") << Environment{} << "en";
         QTest::newRow("unreadable") << Environment{{"LANG", "12345_67"}} << "en";
+        QTest::newRow("LANGUAGE first") << Environment{{"LANGUAGE", "zh_TW:en"}, {"LANG", "en_US.UTF-8"}} << "zh_TW";
+        QTest::newRow("LANGUAGE, first entry the catalogue has")
+            << Environment{{"LANGUAGE", "fr_FR:de:zh_CN:en"}, {"LANG", "en_US.UTF-8"}} << "zh_CN";
+        QTest::newRow("LANGUAGE, a language alone") << Environment{{"LANGUAGE", "en"}, {"LANG", "zh_TW.UTF-8"}} << "en";
+        QTest::newRow("LANGUAGE, by its language") << Environment{{"LANGUAGE", "en_GB:zh_TW"}, {"LANG", "zh_TW.UTF-8"}}
+                                                   << "en_GB";
+        QTest::newRow("LANGUAGE without a known entry") << Environment{{"LANGUAGE", "fr:de"}, {"LANG", "zh_CN.UTF-8"}}
+                                                        << "zh_CN";
+        QTest::newRow("LANGUAGE under the C locale") << Environment{{"LANGUAGE", "zh_TW"}, {"LANG", "C"}} << "en";
+        QTest::newRow("LANGUAGE, but LC_ALL is C") << Environment{{"LANGUAGE", "zh_TW"}, {"LC_ALL", "C"}, {"LANG", "zh_TW.UTF-8"}}
+                                                   << "en";
     }
 
     void localeName()

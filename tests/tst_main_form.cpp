@@ -7,11 +7,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -347,6 +351,145 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w->RippleEffect2->isEnabled(), 3000);
         QVERIFY(!w->FloatAnimation2->Enabled());
         QCOMPARE(w->RippleEffect2->Frequency(), 0.0);
+    }
+
+    // What the user sees: the ripple distorts the picture, changes as it
+    // fades, and leaves the plain picture behind, fitted or scrolled.
+    void rippleIsSeenAndEnds_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("fitted") << QSize(120, 90);
+        QTest::newRow("zoomed and scrolled") << QSize(1200, 900);
+    }
+
+    void rippleIsSeenAndEnds()
+    {
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        QImage board(size, QImage::Format_RGB32);
+        for (int y = 0; y < board.height(); ++y)
+            for (int x = 0; x < board.width(); ++x)
+                board.setPixel(x, y, ((x / 6 + y / 6) % 2) ? qRgb(250, 250, 250) : qRgb(20, 40, 200));
+        const QString path = dir.filePath(QStringLiteral("board.png"));
+        QVERIFY(board.save(path));
+        Window w;
+        TImageViewer* viewer = w->BackImageViewer;
+        // What the screen shows of the viewer, as last painted: a fresh
+        // rendering (QWidget::grab) would hide a ripple that never repaints.
+        const auto onScreen = [&w, viewer] {
+            QApplication::processEvents();
+            const QPoint at = viewer->mapTo(w.form.get(), QPoint(0, 0));
+            return w->screen()->grabWindow(w->winId(), at.x(), at.y(), viewer->width(), viewer->height()).toImage();
+        };
+        emit viewer->DragDrop({path});
+        QTRY_VERIFY_WITH_TIMEOUT(!w->RippleEffect2->isEnabled(), 3000);
+        const auto zoomAndScroll = [viewer, size] {
+            if (size.width() < 500)
+                return;
+            // The wheel zooms in past the view's size; then it is scrolled.
+            const QPointF at(viewer->width() / 2.0, viewer->height() / 2.0);
+            QWheelEvent wheel(at, viewer->mapToGlobal(at), QPoint(), QPoint(0, 120 * 25), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewer->viewport(), &wheel);
+            QApplication::processEvents();
+            viewer->horizontalScrollBar()->setValue(37);
+            viewer->verticalScrollBar()->setValue(50);
+        };
+        zoomAndScroll();
+        QVERIFY(size.width() < 500 || viewer->BitmapScale() > 1);
+        const QImage plain = onScreen();
+
+        emit viewer->DragDrop({path});
+        zoomAndScroll();
+        QTest::qWait(250);
+        const QImage early = onScreen();
+        QTest::qWait(400);
+        const QImage late = onScreen();
+        QVERIFY(early != plain);
+        QVERIFY(late != plain);
+        QVERIFY(early != late); // it moves
+        QTRY_VERIFY_WITH_TIMEOUT(!w->RippleEffect2->isEnabled(), 3000);
+        QCOMPARE(onScreen(), plain);
+    }
+
+    // Under a dark theme the pale title bars keep dark, legible titles, and
+    // the window's own texts follow the theme.
+    void darkPaletteStaysLegible()
+    {
+        const QPalette original = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        dark.setColor(QPalette::Base, QColor(0x1C, 0x1C, 0x1C));
+        dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+        dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+        QApplication::setPalette(dark);
+        {
+            Window w;
+            const auto luminance = [](QColor c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+            const auto contrast = [&](QColor a, QColor b) {
+                const double la = luminance(a), lb = luminance(b);
+                return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+            };
+            for (QWidget* bar : {static_cast<QWidget*>(w->Rectangle1), static_cast<QWidget*>(w->Rectangle2),
+                                 static_cast<QWidget*>(w->Rectangle3)}) {
+                const QImage shot = bar->grab().toImage();
+                const QColor fill = shot.pixelColor(8, shot.height() / 2);
+                // The darkest pixel of the title is its text.
+                QColor text = fill;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        if (luminance(shot.pixelColor(x, y)) < luminance(text))
+                            text = shot.pixelColor(x, y);
+                QVERIFY2(contrast(fill, text) >= 4.5, qPrintable(bar->objectName() + fill.name() + text.name()));
+            }
+            // Texts on the window itself take the theme's light text.
+            QCOMPARE(w->UseMainImageChk->palette().color(QPalette::WindowText), QColor(0xEE, 0xEE, 0xEE));
+            QCOMPARE(w->MainMarginLabel->palette().color(QPalette::WindowText), QColor(0xEE, 0xEE, 0xEE));
+        }
+        QApplication::setPalette(original);
+    }
+
+    // At its smallest the window still has room for every control.
+    void smallestWindowIsUsable()
+    {
+        Window w;
+        w->resize(420, 320);
+        QApplication::processEvents();
+        QVERIFY(w->width() >= 640 && w->height() >= 440);
+        QVERIFY(!w->ExportButton->geometry().intersects(w->LangCB->geometry()));
+        QVERIFY(w->SplashImageViewer->width() >= 150);
+        QVERIFY(w->SplashImageViewer->height() >= 100);
+        QVERIFY(w->MainImageViewer->height() >= 50);
+        QVERIFY(w->BackImageViewer->height() >= 50);
+        QVERIFY(w->MainMarginTrackBar->width() >= 60);
+        // The widest target fits its list entry.
+        const int text = w->SizeListView->fontMetrics().horizontalAdvance(QStringLiteral("960 x 720 (9-patch)"));
+        QVERIFY(w->SizeListView->viewport()->width() >= text);
+    }
+
+    // Qt's own texts follow the interface language, and switch with it.
+    void qtTextsFollowTheLanguage()
+    {
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_TW.qm")))
+            QSKIP("Qt's translations are not installed");
+        Window w(QStringLiteral("zh_TW"));
+        const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+        QVERIFY(cancel() != QStringLiteral("Cancel"));
+        const QString traditional = cancel();
+        w->LangCB->setCurrentIndex(2); // zh_CN
+        QVERIFY(cancel() != QStringLiteral("Cancel"));
+        QVERIFY(cancel() != traditional || QCoreApplication::translate("QFileDialog", "Open") != QStringLiteral("Open"));
+        w->LangCB->setCurrentIndex(0); // en
+        QCOMPARE(cancel(), QStringLiteral("Cancel"));
+    }
+
+    void hasTheProgramsIcon()
+    {
+        Window w;
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(w->windowIcon().availableSizes().contains(QSize(256, 256)));
     }
 
     void failedLoadKeepsThePicture_data()

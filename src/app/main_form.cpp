@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QStyle>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -44,11 +46,17 @@ int HalfSplit(double height)
     return int(std::trunc(height / 2));
 }
 
-// The centred title that covers a title bar.
+// The centred title that covers a title bar. The bars have fixed pale fills,
+// so their titles have fixed dark text, whatever the desktop's theme.
 QLabel* TitleLabel(TRectangle* bar)
 {
     auto* label = new QLabel(bar);
     label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x5A, 0x5A, 0x5A));
+    label->setPalette(palette);
     (new DockLayout(bar))->addDocked(label, DockLayout::Align::Contents);
     return label;
 }
@@ -59,7 +67,9 @@ void AttachRipple(TImageViewer* viewer, TRippleEffect*& effect, TFloatAnimation*
 {
     effect = new TRippleEffect(viewer);
     effect->setEnabled(false);
-    viewer->setGraphicsEffect(effect);
+    // On the viewport, which draws the picture: the scroll area itself is
+    // covered by it and never repainted, so an effect there froze.
+    viewer->viewport()->setGraphicsEffect(effect);
     animation = new TFloatAnimation(effect, "Frequency", effect);
     animation->setStartValue(30.0);
     animation->setEndValue(0.0);
@@ -72,6 +82,21 @@ TImageViewer* SourceViewer(QWidget* parent)
     auto* viewer = new TImageViewer(parent);
     viewer->viewport()->setAcceptDrops(true);
     return viewer;
+}
+
+constexpr QSize kMinimumWindow(640, 440);
+constexpr int kMinimumViewerHeight = 60;
+
+// The list is 146 wide by design; a larger font widens it as far as the
+// widest entry of the built-in sizes needs, so "(9-patch)" is never cut.
+int SizeListWidth(const QListWidget* list)
+{
+    int widest = 0;
+    for (const TSplash& target : ParseSplashSizes(DefaultSizeLines()))
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(SplashItemText(target)));
+    const int chrome = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                       + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    return qMax(146, widest + chrome);
 }
 
 // The width the widest slider label of any language needs.
@@ -104,6 +129,9 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     BuildControls();
     WireEvents();
     resize(953, 691);
+    // Small enough for a laptop beside another window, large enough that
+    // every control keeps room to be used.
+    setMinimumSize(kMinimumWindow);
 
     // The size text brings up the on-screen keyboard where there is one; the
     // window hears the keyboard's reports like every window.
@@ -139,7 +167,7 @@ void TMainForm::BuildControls()
     splashTabLayout->addWidget(Splitter1);
 
     SplashImageLayout = new QWidget;
-    SplashImageLayout->setMinimumWidth(20);
+    SplashImageLayout->setMinimumWidth(200);
     auto* splashImageLayout = new QVBoxLayout(SplashImageLayout);
     splashImageLayout->setContentsMargins(5, 5, 0, 5);
     Splitter2 = new QSplitter(Qt::Vertical, SplashImageLayout);
@@ -149,6 +177,7 @@ void TMainForm::BuildControls()
 
     // Main image group; the check box lies over it, outside the group.
     MainImageLayout = new QWidget;
+    MainImageLayout->setMinimumHeight(121 + kMinimumViewerHeight);
     auto* mainImageLayout = new DockLayout(MainImageLayout, QSize(295, 325));
     MainImageLayout1 = new QWidget(MainImageLayout);
     mainImageLayout->addDocked(MainImageLayout1, DockLayout::Align::Client);
@@ -188,7 +217,7 @@ void TMainForm::BuildControls()
 
     // Background group.
     BackImageLayout = new QWidget;
-    BackImageLayout->setMinimumHeight(20);
+    BackImageLayout->setMinimumHeight(65 + kMinimumViewerHeight);
     auto* backImageLayout = new DockLayout(BackImageLayout, QSize(295, 320));
     Layout5 = new QWidget(BackImageLayout);
     backImageLayout->addDocked(Layout5, DockLayout::Align::Top, 65);
@@ -226,7 +255,9 @@ void TMainForm::BuildControls()
     SizeListView = new QListWidget(Layout2);
     SizeListView->setSelectionMode(QAbstractItemView::SingleSelection);
     SizeListView->setUniformItemSizes(true);
-    rightLayout->addDocked(SizeListView, DockLayout::Align::Left, 146);
+    const int listWidth = SizeListWidth(SizeListView);
+    rightLayout->addDocked(SizeListView, DockLayout::Align::Left, listWidth);
+    Layout2->setMinimumWidth(listWidth + 160 + 5); // the list and a usable preview
     SplashImageViewer = new TImageViewer(Layout2);
     rightLayout->addDocked(SplashImageViewer, DockLayout::Align::Client);
     ExportProgressBar = new QProgressBar(Layout2);
@@ -356,9 +387,20 @@ void TMainForm::showEvent(QShowEvent* event)
     Guarded([this] { FormShow(); });
 }
 
+void TMainForm::ApplyLanguage(const QString& name)
+{
+    Lang1.SetLang(name);
+    // Qt's own texts (dialogs, message box buttons) in the same language.
+    QCoreApplication::removeTranslator(&qtTranslator_);
+    const QString section = Lang1.Resources().contains(name) ? name : QStringLiteral("en");
+    if (section != u"en"
+        && qtTranslator_.load(QStringLiteral("qtbase_") + section, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator_);
+}
+
 void TMainForm::FormCreate()
 {
-    Lang1.SetLang(userLocaleName_);
+    ApplyLanguage(userLocaleName_);
     QStringList languages;
     ListLanguages(Lang1, languages, false);
     ++langCBUpdating_;
@@ -383,7 +425,7 @@ void TMainForm::LangCBChange()
 {
     if (langCBUpdating_ > 0)
         return;
-    Lang1.SetLang(LangCB->currentText());
+    ApplyLanguage(LangCB->currentText());
     SizeListViewChange();
 }
 

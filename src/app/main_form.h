@@ -5,6 +5,7 @@
 #include "lang.h"
 #include "target_list.h"
 
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
@@ -113,6 +114,7 @@ protected:
 
 private:
     void BuildControls();
+    void ApplyLanguage(const QString& name);
     void WireEvents();
     void LoadSplashSizes();
     void FillSizeList();
@@ -130,6 +132,7 @@ private:
     void ReportError(std::exception_ptr error) noexcept;
 
     std::unique_ptr<TDialogs> dialogs_;
+    QTranslator qtTranslator_;
     QString userLocaleName_;
     SplashAry SplashAry_;
     SplashCompositor compositor_;

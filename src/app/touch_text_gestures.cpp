@@ -26,7 +26,7 @@ double Distance(QPointF a, QPointF b)
 } // namespace
 
 TouchTextGestures::TouchTextGestures(QPlainTextEdit* edit)
-    : QObject(edit), edit_(edit)
+    : QObject(edit), edit_(edit), viewport_(edit->viewport())
 {
     edit->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     edit->viewport()->installEventFilter(this);
@@ -44,7 +44,9 @@ TouchTextGestures::TouchTextGestures(QPlainTextEdit* edit)
 
 bool TouchTextGestures::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit_->viewport()) {
+    // Compared by the pointer kept: the text edit may be half destroyed when
+    // its viewport's last events arrive.
+    if (watched == viewport_) {
         switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:

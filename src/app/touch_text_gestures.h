@@ -35,6 +35,7 @@ private:
     void Tap(QPointF position);
 
     QPlainTextEdit* edit_;
+    QWidget* viewport_;
     QTimer longTapTimer_;
     QPointF pressPosition_;   // in viewport coordinates
     QPointF pressGlobal_;

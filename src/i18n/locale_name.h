@@ -23,7 +23,9 @@ using EnvironmentLookup = std::function<QByteArray(const char* name)>;
 
 // The name that GetUserLocaleName gives on POSIX systems for the messages
 // locale in the environment: LC_ALL, else LC_MESSAGES, else LANG, each of the
-// form language[_COUNTRY][.codeset][@modifier]. An unset, "C" or "POSIX"
+// form language[_COUNTRY][.codeset][@modifier]. Unless that locale is C or
+// POSIX, the first entry of the LANGUAGE list that the catalogue has comes
+// before it ("zh_TW" of LANGUAGE=zh_TW:en). An unset, "C" or "POSIX"
 // locale, or one whose language is not two or three letters, gives "en".
 QString LocaleNameFromEnvironment(const EnvironmentLookup& getenv);
 

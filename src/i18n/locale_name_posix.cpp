@@ -1,8 +1,11 @@
 #include "locale_name.h"
 
+#include "lang.h"
+
 #include <QLocale>
 
 #include <cstdlib>
+#include <optional>
 
 namespace quorrin {
 
@@ -16,6 +19,26 @@ bool IsAsciiLetters(const QString& text)
     return true;
 }
 
+QString WithoutCodeset(QString locale)
+{
+    for (const QChar suffix : {u'.', u'@'}) {
+        if (const qsizetype at = locale.indexOf(suffix); at >= 0)
+            locale.truncate(at);
+    }
+    return locale;
+}
+
+// "language_COUNTRY" from a locale, or nothing when it is not one.
+std::optional<QString> Normalised(const QString& locale)
+{
+    const qsizetype underscore = locale.indexOf(u'_');
+    const QString language = locale.left(underscore).toLower();
+    const QString country = underscore < 0 ? QString() : locale.mid(underscore + 1).toUpper();
+    if (language.size() < 2 || language.size() > 3 || !IsAsciiLetters(language))
+        return std::nullopt;
+    return QStringLiteral("%1_%2").arg(language, country);
+}
+
 } // namespace
 
 QString LocaleNameFromEnvironment(const EnvironmentLookup& getenv)
@@ -27,19 +50,23 @@ QString LocaleNameFromEnvironment(const EnvironmentLookup& getenv)
         if (!locale.isEmpty())
             break;
     }
-    for (const QChar suffix : {u'.', u'@'}) {
-        if (const qsizetype at = locale.indexOf(suffix); at >= 0)
-            locale.truncate(at);
-    }
+    locale = WithoutCodeset(locale);
     if (locale.isEmpty() || locale == u"C" || locale == u"POSIX")
         return fallback;
 
-    const qsizetype underscore = locale.indexOf(u'_');
-    const QString language = locale.left(underscore).toLower();
-    const QString country = underscore < 0 ? QString() : locale.mid(underscore + 1).toUpper();
-    if (language.size() < 2 || language.size() > 3 || !IsAsciiLetters(language))
-        return fallback;
-    return QStringLiteral("%1_%2").arg(language, country);
+    // As gettext does: the user's list of languages comes first, its first
+    // entry that the catalogue has (a language alone, or with its country).
+    const QStringList sections = TLang().Resources();
+    for (const QString& entry : QString::fromLocal8Bit(getenv("LANGUAGE")).split(u':', Qt::SkipEmptyParts)) {
+        const std::optional<QString> name = Normalised(WithoutCodeset(entry));
+        if (!name)
+            continue;
+        if (sections.contains(*name))
+            return *name;
+        if (sections.contains(name->section(u'_', 0, 0)))
+            return name->endsWith(u'_') ? name->chopped(1) : *name;
+    }
+    return Normalised(locale).value_or(fallback);
 }
 
 QString GetUserLocaleName()
