@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QStyle>
 #include <QIcon>
 #include <QLabel>
@@ -132,6 +133,12 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     // Small enough for a laptop beside another window, large enough that
     // every control keeps room to be used.
     setMinimumSize(kMinimumWindow);
+    // A screen smaller than the designed window (or one scaled up) gets a
+    // window that fits it.
+    if (const QScreen* display = screen()) {
+        const QSize available = display->availableGeometry().size() - QSize(16, 48);
+        resize(size().boundedTo(available).expandedTo(kMinimumWindow));
+    }
 
     // The size text brings up the on-screen keyboard where there is one; the
     // window hears the keyboard's reports like every window.
