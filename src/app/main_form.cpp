@@ -580,6 +580,8 @@ void TMainForm::MainImageViewerClick(TImageViewer* sender)
 void TMainForm::LoadImageInto(TImageViewer* viewer, const QString& path)
 {
     viewer->SetBitmap(LoadPicture(path));
+    if (viewer == MainImageViewer)
+        compositor_.ReleaseCopies(); // nothing of the old logo stays behind
     FitImageViewer(viewer);
     SizeListViewChange();
 }

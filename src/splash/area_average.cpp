@@ -56,6 +56,14 @@ AxisWeights Weigh(int destStart, int destEnd, double lo, double hi, int sourceSi
     return axis;
 }
 
+// down[i] += weight * line[i]: the hot loop of the average, which the
+// compiler vectorises.
+void AddWeightedRow(std::uint32_t* down, const std::uint8_t* line, std::uint32_t weight, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        down[i] += weight * line[i];
+}
+
 // The general case, for reductions by two or more: a loop over every tap.
 AreaPatch AreaAverageWide(const QImage& src, const AxisWeights& columns, const AxisWeights& rows, AreaPatch& patch)
 {
@@ -135,9 +143,7 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
         for (int k = 0; k < rows.count[y]; ++k) {
             const std::uint8_t* line = src.constScanLine(rows.first[y] + k) + std::size_t(firstColumn) * 4;
             const std::uint32_t w = std::uint32_t(std::lround(wy[k] * kOne));
-            std::uint32_t* d = down.data();
-            for (std::size_t i = 0; i < channels; ++i)
-                d[i] += w * line[i];
+            AddWeightedRow(down.data(), line, w, channels);
         }
         auto* out = patch.image.scanLine(y);
         for (int x = 0; x < width; ++x) {

@@ -124,6 +124,13 @@ const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float
     }
 }
 
+void SplashCompositor::ReleaseCopies()
+{
+    levels_.clear();
+    patch_ = AreaPatch();
+    patchKey_ = 0;
+}
+
 QSize SplashCompositor::PictureSize(const TSplash& target)
 {
     const int width = std::max(0, target.Size.cx);
@@ -154,11 +161,8 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
     const int height = canvas.height();
     TRectF mainImageRect;
     // Copies of a logo that was replaced go now, whether or not it is drawn.
-    if (!levels_.empty() && levelsKey_ != inputs.mainImage.cacheKey()) {
-        levels_.clear();
-        patch_ = AreaPatch();
-        patchKey_ = 0;
-    }
+    if (!levels_.empty() && levelsKey_ != inputs.mainImage.cacheKey())
+        ReleaseCopies();
 
     const QImage background = ToWorkingFormat(inputs.background);
     const TRectF source = inputs.stretchBackground

@@ -57,6 +57,10 @@ public:
     // the main image went.
     TRectF RenderInto(const TSplash& target, const SplashInputs& inputs, QImage& canvas);
 
+    // Frees the reduced copies of the main image at once (the next render
+    // makes what it needs).
+    void ReleaseCopies();
+
     // The target's picture size, 0 for a side of 0 or less. Throws
     // SplashError("Bitmap size too big.") for a side above kMaxBitmapSize.
     static QSize PictureSize(const TSplash& target);
