@@ -15,7 +15,8 @@ namespace quorrin {
 namespace {
 
 // The four channels of a pixel, as vectors the compiler maps to SIMD.
-typedef std::uint32_t Lanes __attribute__((vector_size(16)));
+typedef std::int32_t Lanes __attribute__((vector_size(16))); // sums stay below 2^31
+typedef std::uint8_t Bytes __attribute__((vector_size(4)));
 typedef float Floats __attribute__((vector_size(16)));
 typedef std::int32_t Ints __attribute__((vector_size(16)));
 
@@ -162,12 +163,10 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
             v = v < 0 ? 0 : v;
             v = v > 255 ? 255 : v;
             // Premultiplied: no colour above its alpha.
-            const int alpha = v[3];
-            std::uint8_t* pixel = out + std::size_t(x) * 4;
-            pixel[0] = std::uint8_t(std::min(int(v[0]), alpha));
-            pixel[1] = std::uint8_t(std::min(int(v[1]), alpha));
-            pixel[2] = std::uint8_t(std::min(int(v[2]), alpha));
-            pixel[3] = std::uint8_t(alpha);
+            const Ints alpha = {v[3], v[3], v[3], v[3]};
+            v = v < alpha ? v : alpha;
+            const Bytes bytes = __builtin_convertvector(v, Bytes);
+            std::memcpy(out + std::size_t(x) * 4, &bytes, 4);
         }
     }
     };
