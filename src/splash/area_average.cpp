@@ -15,7 +15,6 @@ namespace quorrin {
 namespace {
 
 // The four channels of a pixel, as vectors the compiler maps to SIMD.
-typedef std::int32_t Lanes __attribute__((vector_size(16))); // sums stay below 2^31
 typedef std::uint8_t Bytes __attribute__((vector_size(4)));
 typedef float Floats __attribute__((vector_size(16)));
 typedef std::int32_t Ints __attribute__((vector_size(16)));
@@ -57,12 +56,58 @@ AxisWeights Weigh(int destStart, int destEnd, double lo, double hi, int sourceSi
     return axis;
 }
 
-// down[i] += weight * line[i]: the hot loop of the average, which the
-// compiler vectorises.
-void AddWeightedRow(std::uint32_t* down, const std::uint8_t* line, std::uint32_t weight, std::size_t count)
+// What the rows of one area average share.
+struct RowsJob {
+    const QImage& src;
+    const AxisWeights& columns;
+    const AxisWeights& rows;
+    const std::vector<float>& taps;
+    QImage& out;
+    int firstColumn;
+    std::size_t channels;
+};
+
+// Destination rows yBegin to yEnd: the source rows each covers summed down
+// into one row of channels, then that row averaged
+// across, three taps a pixel, the four channels of a tap as one vector.
+// Built for AVX2 as well, and chosen at start where the processor has it:
+// the average of a large logo takes a third less time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void AverageRows(const RowsJob& job, int yBegin, int yEnd)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        down[i] += weight * line[i];
+    const int width = job.out.width();
+    std::vector<float> down(job.channels + 8); // room for the third tap at the end
+    for (int y = yBegin; y < yEnd; ++y) {
+        std::fill(down.begin(), down.end(), 0.0f);
+        const float* wy = job.rows.weights.data() + job.rows.offset[y];
+        for (int k = 0; k < job.rows.count[y]; ++k) {
+            const std::uint8_t* line = job.src.constScanLine(job.rows.first[y] + k) + std::size_t(job.firstColumn) * 4;
+            const float w = wy[k];
+            float* d = down.data();
+            for (std::size_t i = 0; i < job.channels; ++i)
+                d[i] += w * float(line[i]);
+        }
+        std::uint8_t* out = job.out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const float* w = job.taps.data() + std::size_t(x) * 3;
+            const float* d = down.data() + std::size_t(job.columns.first[x] - job.firstColumn) * 4;
+            Floats f0, f1, f2;
+            std::memcpy(&f0, d, sizeof f0);
+            std::memcpy(&f1, d + 4, sizeof f1);
+            std::memcpy(&f2, d + 8, sizeof f2);
+            const Floats sum = w[0] * f0 + w[1] * f1 + w[2] * f2 + 0.5f;
+            Ints v = __builtin_convertvector(sum, Ints);
+            v = v < 0 ? 0 : v;
+            v = v > 255 ? 255 : v;
+            // Premultiplied: no colour above its alpha.
+            const Ints alpha = {v[3], v[3], v[3], v[3]};
+            v = v < alpha ? v : alpha;
+            const Bytes bytes = __builtin_convertvector(v, Bytes);
+            std::memcpy(out + std::size_t(x) * 4, &bytes, 4);
+        }
+    }
 }
 
 // The general case, for reductions by two or more: a loop over every tap.
@@ -120,56 +165,19 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
     patch.origin = QPoint(x0, y0);
     patch.image = NewPicture(QSize(width, y1 - y0));
 
-    // Each destination row: the source rows it covers summed down into one
-    // row of channels with integer weights (a plain loop over bytes, which
-    // the compiler vectorises), then that row averaged across.
     const int firstColumn = columns.first.front();
     const int lastColumn = columns.first.back() + std::max(1, columns.count.back());
     const std::size_t channels = std::size_t(lastColumn - firstColumn) * 4;
-    constexpr float kOne = 4096; // integer weight of a whole source row
-    // The across weights as three taps a pixel, scaled back from the
-    // integer row weights.
+    // The across weights as three taps a pixel.
     std::vector<float> taps(std::size_t(width) * 3, 0.0f);
     for (int x = 0; x < width; ++x) {
         if (columns.count[x] > 3)
             return AreaAverageWide(src, columns, rows, patch);
         for (int k = 0; k < columns.count[x]; ++k)
-            taps[std::size_t(x) * 3 + k] = columns.weights[columns.offset[x] + k] / kOne;
+            taps[std::size_t(x) * 3 + k] = columns.weights[columns.offset[x] + k];
     }
-    const auto averageRows = [&](int yBegin, int yEnd) {
-    std::vector<std::uint32_t> down(channels + 8); // room for the third tap at the end
-    for (int y = yBegin; y < yEnd; ++y) {
-        std::fill(down.begin(), down.end(), 0u);
-        const float* wy = rows.weights.data() + rows.offset[y];
-        for (int k = 0; k < rows.count[y]; ++k) {
-            const std::uint8_t* line = src.constScanLine(rows.first[y] + k) + std::size_t(firstColumn) * 4;
-            const std::uint32_t w = std::uint32_t(std::lround(wy[k] * kOne));
-            AddWeightedRow(down.data(), line, w, channels);
-        }
-        auto* out = patch.image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            // Up to three source columns a destination pixel (the reduction
-            // from the chosen copy is less than two), the four channels of
-            // each as one vector.
-            const float* w = taps.data() + std::size_t(x) * 3;
-            const std::uint32_t* d = down.data() + std::size_t(columns.first[x] - firstColumn) * 4;
-            Lanes u0, u1, u2;
-            std::memcpy(&u0, d, sizeof u0);
-            std::memcpy(&u1, d + 4, sizeof u1);
-            std::memcpy(&u2, d + 8, sizeof u2);
-            const Floats sum = w[0] * __builtin_convertvector(u0, Floats) + w[1] * __builtin_convertvector(u1, Floats)
-                               + w[2] * __builtin_convertvector(u2, Floats) + 0.5f;
-            Ints v = __builtin_convertvector(sum, Ints);
-            v = v < 0 ? 0 : v;
-            v = v > 255 ? 255 : v;
-            // Premultiplied: no colour above its alpha.
-            const Ints alpha = {v[3], v[3], v[3], v[3]};
-            v = v < alpha ? v : alpha;
-            const Bytes bytes = __builtin_convertvector(v, Bytes);
-            std::memcpy(out + std::size_t(x) * 4, &bytes, 4);
-        }
-    }
-    };
+    const RowsJob job{src, columns, rows, taps, patch.image, firstColumn, channels};
+    const auto averageRows = [&job](int yBegin, int yEnd) { AverageRows(job, yBegin, yEnd); };
     // A large patch is shared with a second thread: the preview of the
     // largest targets comes back twice as fast while a slider is dragged.
     const int height = y1 - y0;
