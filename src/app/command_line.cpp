@@ -27,13 +27,13 @@ namespace quorrin {
 
 namespace {
 
-struct OptionSpec {
+struct CommandOption {
     const char* name;
     const char* value; // what the value is, or nullptr for a switch
     const char* help;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption kOptions[] = {
     {"export", "DIR", "folder to write into; made when missing (required)"},
     {"main", "FILE", "main image (logo); the built-in placeholder when not given"},
     {"background", "FILE", "background image; the built-in gradient when not given"},
@@ -54,9 +54,9 @@ constexpr OptionSpec kOptions[] = {
     {"help", nullptr, "print this text"},
 };
 
-const OptionSpec* FindOption(const QString& name)
+const CommandOption* FindOption(const QString& name)
 {
-    for (const OptionSpec& option : kOptions)
+    for (const CommandOption& option : kOptions)
         if (name == QLatin1String(option.name))
             return &option;
     return nullptr;
@@ -93,26 +93,26 @@ Options ParseArguments(const QStringList& arguments)
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        const OptionSpec* spec = FindOption(name);
-        if (!spec)
+        const CommandOption* option = FindOption(name);
+        if (!option)
             throw UsageError{QStringLiteral("unknown option \"--%1\".").arg(Printable(name))};
         if (options.contains(name))
             throw UsageError{QStringLiteral("--%1 is given twice.").arg(name)};
         QString value;
-        if (!spec->value) {
+        if (!option->value) {
             if (equals >= 0)
                 throw UsageError{QStringLiteral("--%1 takes no value.").arg(name)};
         } else if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else {
             if (i + 1 >= arguments.size())
-                throw UsageError{QStringLiteral("--%1 needs a value: --%1 %2.").arg(name, QLatin1String(spec->value))};
+                throw UsageError{QStringLiteral("--%1 needs a value: --%1 %2.").arg(name, QLatin1String(option->value))};
             value = arguments[++i];
             if (value.startsWith(QStringLiteral("--")))
                 throw UsageError{QStringLiteral("--%1 needs a value (%2), not the option \"%3\".")
-                                     .arg(name, QLatin1String(spec->value), Printable(value))};
+                                     .arg(name, QLatin1String(option->value), Printable(value))};
         }
-        if (spec->value && value.isEmpty())
+        if (option->value && value.isEmpty())
             throw UsageError{QStringLiteral("--%1 needs a value that is not empty.").arg(name)};
         options.insert(name, value);
     }
@@ -384,7 +384,7 @@ QString CommandLineUsage()
         "files, quorrin opens its window.\n"
         "\n"
         "Options:\n");
-    for (const OptionSpec& option : kOptions) {
+    for (const CommandOption& option : kOptions) {
         QString left = QStringLiteral("  --%1").arg(QLatin1String(option.name));
         if (option.value)
             left += u' ' + QLatin1String(option.value);
