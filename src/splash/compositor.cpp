@@ -94,10 +94,7 @@ const AreaPatch& SplashCompositor::ReducedMainImage(const QImage& level, const T
 const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float width, float height)
 {
     if (levels_.empty() || levelsKey_ != mainImage.cacheKey()) {
-        // The copies of the previous logo go at once, before new ones are made.
-        levels_.clear();
-        patch_ = AreaPatch();
-        patchKey_ = 0;
+        ReleaseCopies(); // the previous logo's go first, before new ones are made
         levels_.push_back(ToWorkingFormat(mainImage));
         levelsKey_ = mainImage.cacheKey();
     }
@@ -113,15 +110,18 @@ const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float
             const QImage& from = levels_[level];
             // Even sides halve exactly by 2 x 2 blocks; odd ones need the
             // general average to keep the picture's extent.
-            QImage next = from.width() % 2 == 0 && from.height() % 2 == 0
-                              ? HalvedImage(from)
-                              : AreaAverageScaled(from, QSize(nextWidth, nextHeight));
-            if (next.isNull())
-                throw std::bad_alloc();
-            levels_.push_back(std::move(next));
+            levels_.push_back(from.width() % 2 == 0 && from.height() % 2 == 0
+                                  ? HalvedImage(from)
+                                  : AreaAverageScaled(from, QSize(nextWidth, nextHeight)));
         }
         ++level;
     }
+}
+
+void SplashCompositor::PrepareCopies(const QImage& mainImage)
+{
+    if (!mainImage.isNull())
+        MainImageLevelFor(mainImage, 1, 1); // every copy, down to the smallest
 }
 
 void SplashCompositor::ReleaseCopies()

@@ -57,6 +57,11 @@ public:
     // the main image went.
     TRectF RenderInto(const TSplash& target, const SplashInputs& inputs, QImage& canvas);
 
+    // Makes every reduced copy of mainImage now, so that copies of this
+    // compositor (one per worker thread) share them instead of each making
+    // its own.
+    void PrepareCopies(const QImage& mainImage);
+
     // Frees the reduced copies of the main image at once (the next render
     // makes what it needs).
     void ReleaseCopies();

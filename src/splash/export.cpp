@@ -52,6 +52,51 @@ QString FullPath(const QString& folder, const QString& relativePath)
     return WithTrailingDelimiter(folder) + relativePath;
 }
 
+SplashError EmptyPictureError()
+{
+    return SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+}
+
+// Where workers leave the results of items, and the calling thread takes
+// them in list order.
+class ResultSlots {
+public:
+    explicit ResultSlots(qsizetype count) : slots_(static_cast<std::size_t>(count)) {}
+
+    void Put(qsizetype index, ItemResult result)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            slots_[std::size_t(index)] = std::move(result);
+        }
+        filled_.notify_all();
+    }
+
+    // The result of item index; with wait unset, nothing when it is not done.
+    std::optional<ItemResult> Take(qsizetype index, bool wait)
+    {
+        std::unique_lock lock(mutex_);
+        std::optional<ItemResult>& slot = slots_[std::size_t(index)];
+        if (wait)
+            filled_.wait(lock, [&slot] { return slot.has_value(); });
+        std::optional<ItemResult> taken = std::move(slot);
+        slot.reset();
+        return taken;
+    }
+
+    // Drops every result not taken: their temporary files are removed.
+    void Clear()
+    {
+        std::lock_guard lock(mutex_);
+        slots_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable filled_;
+    std::vector<std::optional<ItemResult>> slots_;
+};
+
 // Makes the folders of a file below the export folder.
 void MakeFolderFor(const QString& path)
 {
@@ -79,7 +124,7 @@ void MakeFolderFor(const QString& path)
 void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png, ItemResult& result)
 {
     if (png.isEmpty())
-        throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+        throw EmptyPictureError();
     const QString path = FullPath(folder, item.relativePath);
     MakeFolderFor(path);
     result.file.emplace(path, png);
@@ -129,7 +174,7 @@ QString ExportDoneMessage(const QString& folderWithDelimiter)
 QByteArray EncodePng(const QImage& picture)
 {
     if (picture.isNull())
-        throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+        throw EmptyPictureError();
     return EncodeRgbaPng(picture);
 }
 
@@ -183,19 +228,26 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
     }
 
     const qsizetype count = items.size();
-    std::vector<std::optional<ItemResult>> results(static_cast<std::size_t>(count));
-    std::mutex mutex;
+    ResultSlots results(count);
+    std::mutex mutex; // guards next, memoryInUse and stop
     std::condition_variable changed;
     qsizetype next = 0;
     qint64 memoryInUse = 0;
     bool stop = false;
 
+    // The reduced copies of each main image are made once, here, and shared.
+    std::vector<SplashCompositor> prepared(static_cast<std::size_t>(settings.inputSets.size()));
+    for (qsizetype set = 0; set < settings.inputSets.size(); ++set) {
+        const SplashInputs& inputs = settings.inputSets[set];
+        if (set > 0 && inputs.mainImage.cacheKey() == settings.inputSets[0].mainImage.cacheKey())
+            prepared[std::size_t(set)] = prepared[0]; // the dark set's own logo, when it has one
+        else if (inputs.showMainImage)
+            prepared[std::size_t(set)].PrepareCopies(inputs.mainImage);
+    }
+
     const auto work = [&] {
         WorkerState state;
-        for (const SplashInputs& inputs : settings.inputSets) {
-            Q_UNUSED(inputs);
-            state.compositors.emplace_back();
-        }
+        state.compositors = prepared;
         for (;;) {
             qsizetype index;
             qint64 cost;
@@ -218,21 +270,21 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
             try {
                 const QSize size = SplashCompositor::PictureSize(item.target);
                 if (size.isEmpty())
-                    throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+                    throw EmptyPictureError();
                 QImage canvas = state.Canvas(size);
                 const int set = std::clamp(item.inputSet, 0, int(settings.inputSets.size()) - 1);
                 state.compositors[std::size_t(set)].RenderInto(item.target, settings.inputSets[set], canvas);
-                result.exported.warnings = NinePatchWarnings(item.target, canvas);
-                const QStringList warnings = result.exported.warnings;
+                result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
                 WriteItem(item, folder, state.encoder.EncodeInPlace(canvas), result);
-                result.exported.warnings = warnings;
             } catch (...) {
                 result.file.reset();
                 result.error = std::current_exception();
             }
-            std::lock_guard lock(mutex);
-            memoryInUse -= cost;
-            results[std::size_t(index)] = std::move(result);
+            results.Put(index, std::move(result));
+            {
+                std::lock_guard lock(mutex);
+                memoryInUse -= cost;
+            }
             changed.notify_all();
         }
     };
@@ -249,19 +301,13 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
         changed.notify_all();
         for (std::thread& worker : workers)
             worker.join();
-        results.clear(); // uncommitted files are removed
+        results.Clear();
     };
 
     QList<ExportedFile> written;
     try {
         for (qsizetype i = 0; i < count; ++i) {
-            ItemResult result;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return results[std::size_t(i)].has_value(); });
-                result = std::move(*results[std::size_t(i)]);
-                results[std::size_t(i)].reset();
-            }
+            ItemResult result = std::move(*results.Take(i, true));
             if (result.error)
                 RethrowFor(items[i], result.error);
             try {
@@ -295,8 +341,8 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
     };
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<Job> queue;
-    std::vector<std::optional<ItemResult>> results(static_cast<std::size_t>(count));
+    std::deque<Job> queue; // guarded by mutex, with stop
+    ResultSlots results(count);
     bool stop = false;
     const int threads = ThreadCount(0, count);
     const std::size_t maxWaiting = std::size_t(threads);
@@ -313,6 +359,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
                 job = std::move(queue.front());
                 queue.pop_front();
             }
+            changed.notify_all(); // room in the queue
             ItemResult result;
             try {
                 WriteItem(items[job.index], folder, encoder.Encode(job.picture), result);
@@ -321,14 +368,25 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
                 result.error = std::current_exception();
             }
             result.picture = std::move(job.picture);
-            std::lock_guard lock(mutex);
-            results[std::size_t(job.index)] = std::move(result);
-            changed.notify_all();
+            results.Put(job.index, std::move(result));
         }
     };
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
         workers.emplace_back(work);
+
+    // Ends the workers once the queue is done, or at once when dropping it.
+    const auto stopWorkers = [&](bool dropQueue) {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            if (dropQueue)
+                queue.clear();
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+    };
 
     qsizetype committed = 0;
     const auto failAt = [&](qsizetype index, const QImage& picture, std::exception_ptr error) {
@@ -340,16 +398,10 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
     // until every file up to index is finished.
     const auto commitUpTo = [&](qsizetype index, bool wait) {
         while (committed <= index) {
-            ItemResult result;
-            {
-                std::unique_lock lock(mutex);
-                if (wait)
-                    changed.wait(lock, [&] { return results[std::size_t(committed)].has_value(); });
-                else if (!results[std::size_t(committed)].has_value())
-                    return;
-                result = std::move(*results[std::size_t(committed)]);
-                results[std::size_t(committed)].reset();
-            }
+            std::optional<ItemResult> taken = results.Take(committed, wait);
+            if (!taken)
+                return;
+            ItemResult& result = *taken;
             if (result.error)
                 failAt(committed, result.picture, result.error);
             try {
@@ -371,7 +423,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
             try {
                 picture = compositor.Render(targets[i], hooks.inputs()).image;
                 if (picture.isNull())
-                    throw SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+                    throw EmptyPictureError();
             } catch (...) {
                 // The files before this target come first, and so do their errors.
                 const std::exception_ptr error = std::current_exception();
@@ -390,23 +442,10 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
         }
         commitUpTo(count - 1, true);
     } catch (...) {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-            queue.clear();
-        }
-        changed.notify_all();
-        for (std::thread& worker : workers)
-            worker.join();
+        stopWorkers(true);
         throw;
     }
-    {
-        std::lock_guard lock(mutex);
-        stop = true;
-    }
-    changed.notify_all();
-    for (std::thread& worker : workers)
-        worker.join();
+    stopWorkers(false);
 }
 
 } // namespace quorrin
