@@ -18,17 +18,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLibraryInfo>
-#include <QScreen>
-#include <QStyle>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -54,8 +54,7 @@ QLabel* TitleLabel(TRectangle* bar)
     auto* label = new QLabel(bar);
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
+    palette.setColor(QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x5A, 0x5A, 0x5A));
     label->setPalette(palette);
     (new DockLayout(bar))->addDocked(label, DockLayout::Align::Contents);

@@ -38,7 +38,6 @@ bool EqualsAsciiCaseInsensitive(const QString& a, const QString& b)
     return true;
 }
 
-
 [[noreturn]] void Refuse(const QString& reason)
 {
     throw PictureFormatError{reason};
@@ -201,12 +200,12 @@ QImage Decoded(QFile& file, const QString& extension)
 // The picture within the largest bitmap, in the compositor's format.
 QImage Finished(QImage image)
 {
-    if (image.size() != ReducedToBitmapSize(image.size()))
+    if (image.size() != ReducedToBitmapSize(image.size())) {
         image = image.scaled(ReducedToBitmapSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage working = ToWorkingFormat(image);
-    if (working.isNull())
-        throw std::bad_alloc();
-    return working;
+        if (image.isNull())
+            throw std::bad_alloc();
+    }
+    return ToWorkingFormat(image);
 }
 
 } // namespace

@@ -79,21 +79,10 @@ QByteArrayView PngEncoder::Encode(const QImage& picture)
             throw std::bad_alloc();
         return Encode(converted);
     }
-    const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
-    Grow(filtered_, filteredCapacity_, rowBytes * std::size_t(picture.height()));
-    Grow(rows_, rowsCapacity_, rowBytes * 2);
-    std::uint8_t* previous = rows_.get();
-    std::uint8_t* current = rows_.get() + rowBytes;
-    std::memset(previous, 0, rowBytes);
-    for (int y = 0; y < picture.height(); ++y) {
-        Unpremultiply(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), current);
-        std::uint8_t* out = filtered_.get() + std::size_t(y) * rowBytes;
-        out[0] = kFilterUp;
-        for (std::size_t i = 0; i + 1 < rowBytes; ++i)
-            out[1 + i] = std::uint8_t(current[i] - previous[i]);
-        std::swap(previous, current);
-    }
-    return Compress(filtered_.get(), rowBytes * std::size_t(picture.height()), picture.width(), picture.height());
+    const std::size_t size = (std::size_t(picture.width()) * 4 + 1) * std::size_t(picture.height());
+    Grow(filtered_, filteredCapacity_, size);
+    FilterRows(picture, filtered_.get());
+    return Compress(filtered_.get(), size, picture.width(), picture.height());
 }
 
 QByteArrayView PngEncoder::EncodeInPlace(QImage& picture)
@@ -102,22 +91,28 @@ QByteArrayView PngEncoder::EncodeInPlace(QImage& picture)
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
         || std::size_t(picture.bytesPerLine()) < rowBytes)
         return Encode(picture);
+    // Row y of the result starts at y * rowBytes, never past row y of the
+    // picture, which is read whole before it is overwritten.
+    std::uint8_t* base = picture.bits();
+    FilterRows(picture, base);
+    return Compress(base, rowBytes * std::size_t(picture.height()), picture.width(), picture.height());
+}
+
+void PngEncoder::FilterRows(const QImage& picture, std::uint8_t* out)
+{
+    const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
     Grow(rows_, rowsCapacity_, rowBytes * 2);
     std::uint8_t* previous = rows_.get();
     std::uint8_t* current = rows_.get() + rowBytes;
     std::memset(previous, 0, rowBytes);
-    // Row y of the result starts at y * rowBytes, never past row y of the
-    // picture, which is read whole before it is overwritten.
-    std::uint8_t* base = picture.bits();
     for (int y = 0; y < picture.height(); ++y) {
         Unpremultiply(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), current);
-        std::uint8_t* out = base + std::size_t(y) * rowBytes;
-        out[0] = kFilterUp;
+        std::uint8_t* row = out + std::size_t(y) * rowBytes;
+        row[0] = kFilterUp;
         for (std::size_t i = 0; i + 1 < rowBytes; ++i)
-            out[1 + i] = std::uint8_t(current[i] - previous[i]);
+            row[1 + i] = std::uint8_t(current[i] - previous[i]);
         std::swap(previous, current);
     }
-    return Compress(base, rowBytes * std::size_t(picture.height()), picture.width(), picture.height());
 }
 
 QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t size, int width, int height)

@@ -37,6 +37,9 @@ public:
     QByteArrayView EncodeInPlace(QImage& picture);
 
 private:
+    // Each row of the picture unpremultiplied, as straight RGBA after its
+    // "up" filter byte, into out (which may be the picture's own memory).
+    void FilterRows(const QImage& picture, std::uint8_t* out);
     QByteArrayView Compress(const std::uint8_t* filtered, std::size_t size, int width, int height);
 
     libdeflate_compressor* compressor_;
