@@ -180,7 +180,7 @@ QByteArray ReadSizeFile(const QString& path, QIODevice& in)
         return SplashError(QStringLiteral("\"%1\" is larger than 1 MiB: too large for a size list.").arg(name));
     };
     QFile file;
-    QIODevice* device = &in;
+    QIODevice* device = &in; // reads block until data come or the input ends
     if (!standardInput) {
         file.setFileName(path);
         const QFileInfo info(path);
@@ -195,10 +195,13 @@ QByteArray ReadSizeFile(const QString& path, QIODevice& in)
     QByteArray data;
     while (data.size() <= kMaxSizeTextBytes) {
         const QByteArray chunk = device->read(kMaxSizeTextBytes + 1 - data.size());
-        if (chunk.isEmpty() && !device->waitForReadyRead(-1))
+        if (chunk.isEmpty())
             break;
         data += chunk;
     }
+    if (const auto* fileDevice = qobject_cast<const QFileDevice*>(device);
+        fileDevice && fileDevice->error() != QFileDevice::NoError)
+        throw SplashError(QStringLiteral("Cannot read file \"%1\". %2").arg(name, fileDevice->errorString()));
     if (data.size() > kMaxSizeTextBytes)
         throw tooLarge();
     return data;
