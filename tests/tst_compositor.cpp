@@ -230,9 +230,20 @@ private slots:
 
     // A logo of one-pixel stripes shrunk ten times must come out as an even
     // grey, not as a moire of black and white bars.
+    void shrunkLogoIsNotAliased_data()
+    {
+        QTest::addColumn<int>("logo");
+        QTest::addColumn<int>("target");
+        QTest::newRow("ten times") << 3000 << 307;
+        // 750 halves to 375, whose odd side is reduced by the general average.
+        QTest::newRow("through an odd copy") << 750 << 93;
+    }
+
     void shrunkLogoIsNotAliased()
     {
-        QImage stripes(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+        QFETCH(int, logo);
+        QFETCH(int, target);
+        QImage stripes(logo, logo, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < stripes.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(stripes.scanLine(y));
             for (int x = 0; x < stripes.width(); ++x)
@@ -243,11 +254,11 @@ private slots:
         inputs.mainImage = stripes;
         inputs.marginPercent = 0;
         SplashCompositor compositor;
-        const QImage image = compositor.Render({{307, 307}, false}, inputs).image;
+        const QImage image = compositor.Render({{target, target}, false}, inputs).image;
         int lowest = 255;
         int highest = 0;
-        for (int x = 20; x < 280; ++x) {
-            const int grey = qGreen(image.pixel(x, 150));
+        for (int x = target / 15; x < target - target / 15; ++x) {
+            const int grey = qGreen(image.pixel(x, target / 2));
             lowest = std::min(lowest, grey);
             highest = std::max(highest, grey);
         }
