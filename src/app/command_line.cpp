@@ -379,6 +379,7 @@ StartMode DecideStartMode(const QStringList& arguments)
 
 QString CommandLineUsage()
 {
+    constexpr int kHelpColumn = 32; // where the explanations start
     QString usage = QStringLiteral(
         "Usage: quorrin --export DIR [options]\n"
         "       quorrin [MAIN-IMAGE [BACKGROUND-IMAGE]]\n"
@@ -392,9 +393,9 @@ QString CommandLineUsage()
         if (option.value)
             left += u' ' + QLatin1String(option.value);
         const QStringList help = QString::fromUtf8(option.help).split(u'\n');
-        usage += left.leftJustified(30) + help.first() + u'\n';
+        usage += left.leftJustified(kHelpColumn - 1) + u' ' + help.first() + u'\n';
         for (qsizetype i = 1; i < help.size(); ++i)
-            usage += QString(30, u' ') + help[i] + u'\n';
+            usage += QString(kHelpColumn, u' ') + help[i] + u'\n';
     }
     usage += QStringLiteral(
         "\n"
