@@ -1,6 +1,7 @@
 // The preview refresh of the largest built-in target as a slider drag makes
 // it: the render plus the preview viewer's update (its reduced copy and
-// paint), median per refresh, for a margin drag and an opacity drag.
+// paint), median per refresh, for a margin drag and an opacity drag, then
+// the two phases apart.
 //   bench_preview [refreshes]
 #include "builtin_pictures.h"
 #include "compositor.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
     TImageViewer viewer;
     viewer.resize(492, 575);
     viewer.show();
+    // Painting starts once the window is exposed.
+    while (!viewer.windowHandle() || !viewer.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     SplashInputs inputs;
     inputs.background = ToWorkingFormat(BuiltinBackgroundImage());
     inputs.mainImage = ToWorkingFormat(BuiltinMainImage());
@@ -35,24 +40,32 @@ int main(int argc, char** argv)
     SplashCompositor compositor;
     compositor.Render(largest, inputs); // the logo's reduced copies
 
+    struct Times {
+        double refresh, render, view;
+    };
     const auto drag = [&](double* value, double from) {
-        std::vector<double> times;
+        std::vector<double> refresh, render, view;
         for (int i = 0; i < refreshes; ++i) {
             *value = from - 0.25 * i;
             QElapsedTimer timer;
             timer.start();
-            viewer.SetBitmap(compositor.Render(largest, inputs).image);
+            QImage picture = compositor.Render(largest, inputs).image;
+            const qint64 rendered = timer.nsecsElapsed();
+            viewer.SetBitmap(std::move(picture));
             FitImageViewer(&viewer);
             viewer.viewport()->repaint();
-            times.push_back(timer.nsecsElapsed() / 1e6);
+            const qint64 shown = timer.nsecsElapsed();
+            refresh.push_back(shown / 1e6);
+            render.push_back(rendered / 1e6);
+            view.push_back((shown - rendered) / 1e6);
         }
-        return Median(times);
+        return Times{Median(refresh), Median(render), Median(view)};
     };
-    const double margin = drag(&inputs.marginPercent, 30);
+    const Times margin = drag(&inputs.marginPercent, 30);
     inputs.marginPercent = 20;
-    const double opacity = drag(&inputs.opacityPercent, 100);
-    std::printf("preview refresh of 2732 x 2048, median of %d refreshes\n", refreshes);
-    std::printf("  margin drag             %8.2f ms\n", margin);
-    std::printf("  opacity drag            %8.2f ms\n", opacity);
+    const Times opacity = drag(&inputs.opacityPercent, 100);
+    std::printf("preview refresh of 2732 x 2048, median of %d refreshes (render + view)\n", refreshes);
+    std::printf("  margin drag    %8.2f ms  (%6.2f + %6.2f)\n", margin.refresh, margin.render, margin.view);
+    std::printf("  opacity drag   %8.2f ms  (%6.2f + %6.2f)\n", opacity.refresh, opacity.render, opacity.view);
     return 0;
 }
