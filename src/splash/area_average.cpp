@@ -10,14 +10,24 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace quorrin {
 
 namespace {
 
-// The four channels of a pixel, as vectors the compiler maps to SIMD.
-typedef std::uint8_t Bytes __attribute__((vector_size(4)));
+// The channels of one pixel, and of two side by side, as vectors the
+// compiler maps to SIMD.
 typedef float Floats __attribute__((vector_size(16)));
-typedef std::int32_t Ints __attribute__((vector_size(16)));
+typedef float Floats2 __attribute__((vector_size(32)));
+typedef std::int32_t Ints2 __attribute__((vector_size(32)));
+typedef std::uint8_t Bytes2 __attribute__((vector_size(8)));
+typedef std::uint8_t IntBytes2 __attribute__((vector_size(32)));
+typedef std::uint8_t Bytes4 __attribute__((vector_size(16)));    // four pixels
+typedef std::uint16_t Words4 __attribute__((vector_size(32)));   // four pixels, wide
+typedef std::uint16_t Words2 __attribute__((vector_size(16)));   // two pixels, wide
 
 // For each destination pixel along one axis, the source pixels it covers
 // and their weights: the length of each source pixel inside it, in
@@ -61,17 +71,68 @@ struct RowsJob {
     const QImage& src;
     const AxisWeights& columns;
     const AxisWeights& rows;
-    const std::vector<float>& taps;
+    const std::vector<Floats2>& taps; // empty when a pixel covers more than three
     QImage& out;
     int firstColumn;
     std::size_t channels;
 };
 
+// out[i] = the sum over k of weights[k] * lines[k][i], for i below
+// channels: count source rows summed into one, each byte read once.
+void SumDownPlain(const std::uint8_t* const* lines, const float* weights, int count, std::size_t channels, float* out)
+{
+    std::fill(out, out + channels, 0.0f);
+    for (int k = 0; k < count; ++k)
+        for (std::size_t i = 0; i < channels; ++i)
+            out[i] += weights[k] * float(lines[k][i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 32 channels at a time over all rows, in registers. Multiplies
+// and adds stay apart (no fused multiply-add), in the same order, so that
+// both give the same sums to the last bit.
+__attribute__((target("avx2"))) void SumDownAvx2(const std::uint8_t* const* lines, const float* weights, int count,
+                                                 std::size_t channels, float* out)
+{
+    std::size_t i = 0;
+    for (; i + 32 <= channels; i += 32) {
+        __m256 sum[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int k = 0; k < count; ++k) {
+            const __m256 w = _mm256_set1_ps(weights[k]);
+            const std::uint8_t* line = lines[k] + i;
+            for (int b = 0; b < 4; ++b) {
+                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + 8 * b));
+                const __m256 values = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
+                sum[b] = _mm256_add_ps(sum[b], _mm256_mul_ps(w, values));
+            }
+        }
+        for (int b = 0; b < 4; ++b)
+            _mm256_storeu_ps(out + i + 8 * b, sum[b]);
+    }
+    for (; i < channels; ++i) {
+        float sum = 0;
+        for (int k = 0; k < count; ++k)
+            sum += weights[k] * float(lines[k][i]);
+        out[i] = sum;
+    }
+}
+#endif
+
+void SumDown(const std::uint8_t* const* lines, const float* weights, int count, std::size_t channels, float* out)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return SumDownAvx2(lines, weights, count, channels, out);
+#endif
+    SumDownPlain(lines, weights, count, channels, out);
+}
+
 // Destination rows yBegin to yEnd: the source rows each covers summed down
-// into one row of channels, then that row averaged
-// across, three taps a pixel, the four channels of a tap as one vector.
-// Built for AVX2 as well, and chosen at start where the processor has it:
-// the average of a large logo takes a third less time.
+// into one row of channels, then that row averaged across. Reductions by
+// less than two take at most three taps a pixel, two pixels at a time in
+// one vector; larger ones any number, a pixel at a time. Built for AVX2 as
+// well, and chosen at start where the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
@@ -79,64 +140,96 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
 {
     const int width = job.out.width();
     std::vector<float> down(job.channels + 8); // room for the third tap at the end
+    std::vector<const std::uint8_t*> lines;
+    const std::size_t start = std::size_t(job.firstColumn) * 4;
     for (int y = yBegin; y < yEnd; ++y) {
-        std::fill(down.begin(), down.end(), 0.0f);
         const float* wy = job.rows.weights.data() + job.rows.offset[y];
-        for (int k = 0; k < job.rows.count[y]; ++k) {
-            const std::uint8_t* line = job.src.constScanLine(job.rows.first[y] + k) + std::size_t(job.firstColumn) * 4;
-            const float w = wy[k];
-            float* d = down.data();
-            for (std::size_t i = 0; i < job.channels; ++i)
-                d[i] += w * float(line[i]);
-        }
+        const int count = job.rows.count[y];
+        lines.clear();
+        for (int k = 0; k < count; ++k)
+            lines.push_back(job.src.constScanLine(job.rows.first[y] + k) + start);
+        float* d = down.data();
+        SumDown(lines.data(), wy, count, job.channels, d);
         std::uint8_t* out = job.out.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const float* w = job.taps.data() + std::size_t(x) * 3;
-            const float* d = down.data() + std::size_t(job.columns.first[x] - job.firstColumn) * 4;
-            Floats f0, f1, f2;
-            std::memcpy(&f0, d, sizeof f0);
-            std::memcpy(&f1, d + 4, sizeof f1);
-            std::memcpy(&f2, d + 8, sizeof f2);
-            const Floats sum = w[0] * f0 + w[1] * f1 + w[2] * f2 + 0.5f;
-            Ints v = __builtin_convertvector(sum, Ints);
-            v = v < 0 ? 0 : v;
-            v = v > 255 ? 255 : v;
-            // Premultiplied: no colour above its alpha.
-            const Ints alpha = {v[3], v[3], v[3], v[3]};
-            v = v < alpha ? v : alpha;
-            const Bytes bytes = __builtin_convertvector(v, Bytes);
-            std::memcpy(out + std::size_t(x) * 4, &bytes, 4);
+        const int* first = job.columns.first.data();
+        if (job.taps.empty()) {
+            for (int x = 0; x < width; ++x) {
+                const float* dx = d + std::size_t(first[x] - job.firstColumn) * 4;
+                const float* w = job.columns.weights.data() + job.columns.offset[x];
+                Floats sum = {};
+                for (int k = 0; k < job.columns.count[x]; ++k) {
+                    Floats one;
+                    std::memcpy(&one, dx + 4 * k, sizeof one);
+                    sum += w[k] * one;
+                }
+                sum = sum < 255.0f ? sum : 255.0f;
+                const Floats alpha = {sum[3], sum[3], sum[3], sum[3]};
+                sum = sum < alpha ? sum : alpha;
+                for (int c = 0; c < 4; ++c)
+                    out[std::size_t(x) * 4 + c] = std::uint8_t(sum[c] + 0.5f);
+            }
+            continue;
+        }
+        for (int x = 0; x < width; x += 2) {
+            // An odd last pixel is paired with itself and written once.
+            const int second = std::min(x + 1, width - 1);
+            const float* d0 = d + std::size_t(first[x] - job.firstColumn) * 4;
+            const float* d1 = d + std::size_t(first[second] - job.firstColumn) * 4;
+            const Floats2* w = job.taps.data() + std::size_t(x / 2) * 3;
+            Floats2 sum = {};
+            for (int k = 0; k < 3; ++k) {
+                Floats one, two;
+                std::memcpy(&one, d0 + 4 * k, sizeof one);
+                std::memcpy(&two, d1 + 4 * k, sizeof two);
+                sum += w[k] * __builtin_shufflevector(one, two, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            // No channel above 255 or above its alpha (premultiplied).
+            sum = sum < 255.0f ? sum : 255.0f;
+            const Floats2 alpha = __builtin_shufflevector(sum, sum, 3, 3, 3, 3, 7, 7, 7, 7);
+            sum = sum < alpha ? sum : alpha;
+            // Sums are not negative, so truncation after adding a half
+            // rounds; each lane's low byte is then the channel.
+            const IntBytes2 lanes = reinterpret_cast<IntBytes2>(__builtin_convertvector(sum + 0.5f, Ints2));
+            const Bytes2 pixels = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28);
+            std::memcpy(out + std::size_t(x) * 4, &pixels, second > x ? 8 : 4);
         }
     }
 }
 
-// The general case, for reductions by two or more: a loop over every tap.
-AreaPatch AreaAverageWide(const QImage& src, const AxisWeights& columns, const AxisWeights& rows, AreaPatch& patch)
+// Each pixel of half the mean of a 2 x 2 block of src, rounded. Two
+// pixels at a time, the channels in 16-bit lanes; built for AVX2 as well.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void HalveRows(const QImage& src, QImage& half)
 {
-    const int width = patch.image.width();
-    std::vector<float> sum(std::size_t(width) * 4);
-    for (int y = 0; y < patch.image.height(); ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (int j = 0; j < rows.count[y]; ++j) {
-            const float wy = rows.weights[rows.offset[y] + j];
-            const std::uint8_t* line = src.constScanLine(rows.first[y] + j);
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < columns.count[x]; ++k) {
-                    const float w = wy * columns.weights[columns.offset[x] + k];
-                    const std::uint8_t* p = line + std::size_t(columns.first[x] + k) * 4;
-                    for (int c = 0; c < 4; ++c)
-                        sum[std::size_t(x) * 4 + c] += w * p[c];
-                }
+    const int width = half.width();
+    const int height = half.height();
+    const int lastY = src.height() - 1;
+    // A source one pixel wide is its own right neighbour.
+    const std::size_t right = src.width() > 1 ? 4 : 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* top = src.constScanLine(std::min(2 * y, lastY));
+        const std::uint8_t* bottom = src.constScanLine(std::min(2 * y + 1, lastY));
+        std::uint8_t* out = half.scanLine(y);
+        int x = 0;
+        for (; x + 1 < width && right; x += 2) {
+            Bytes4 upper, lower;
+            std::memcpy(&upper, top + std::size_t(x) * 8, sizeof upper);
+            std::memcpy(&lower, bottom + std::size_t(x) * 8, sizeof lower);
+            const Words4 sum = __builtin_convertvector(upper, Words4) + __builtin_convertvector(lower, Words4);
+            const Words2 pair = __builtin_shufflevector(sum, sum, 0, 1, 2, 3, 8, 9, 10, 11)
+                                + __builtin_shufflevector(sum, sum, 4, 5, 6, 7, 12, 13, 14, 15) + 2;
+            const Bytes2 pixels = __builtin_convertvector(pair >> 2, Bytes2);
+            std::memcpy(out + std::size_t(x) * 4, &pixels, sizeof pixels);
         }
-        std::uint8_t* out = patch.image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int alpha = std::clamp(int(sum[std::size_t(x) * 4 + 3] + 0.5f), 0, 255);
-            for (int c = 0; c < 3; ++c)
-                out[x * 4 + c] = std::uint8_t(std::min(std::clamp(int(sum[std::size_t(x) * 4 + c] + 0.5f), 0, 255), alpha));
-            out[x * 4 + 3] = std::uint8_t(alpha);
+        for (; x < width; ++x) {
+            const std::size_t l = std::size_t(x) * 8;
+            for (std::size_t c = 0; c < 4; ++c)
+                out[std::size_t(x) * 4 + c] = std::uint8_t(
+                    (top[l + c] + top[l + right + c] + bottom[l + c] + bottom[l + right + c] + 2) >> 2);
         }
     }
-    return patch;
 }
 
 } // namespace
@@ -168,20 +261,23 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
     const int firstColumn = columns.first.front();
     const int lastColumn = columns.first.back() + std::max(1, columns.count.back());
     const std::size_t channels = std::size_t(lastColumn - firstColumn) * 4;
-    // The across weights as three taps a pixel.
-    std::vector<float> taps(std::size_t(width) * 3, 0.0f);
-    for (int x = 0; x < width; ++x) {
-        if (columns.count[x] > 3)
-            return AreaAverageWide(src, columns, rows, patch);
-        for (int k = 0; k < columns.count[x]; ++k)
-            taps[std::size_t(x) * 3 + k] = columns.weights[columns.offset[x] + k];
+    // The across weights as three taps a pixel, each weight spread over the
+    // pixel's four channels, two pixels a vector.
+    std::vector<Floats2> taps;
+    if (*std::max_element(columns.count.begin(), columns.count.end()) <= 3) {
+        taps.assign(std::size_t(width + 1) / 2 * 3, Floats2{});
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < columns.count[x]; ++k)
+                for (int c = 0; c < 4; ++c)
+                    taps[std::size_t(x / 2) * 3 + k][(x % 2) * 4 + c] = columns.weights[columns.offset[x] + k];
     }
     const RowsJob job{src, columns, rows, taps, patch.image, firstColumn, channels};
     const auto averageRows = [&job](int yBegin, int yEnd) { AverageRows(job, yBegin, yEnd); };
-    // A large patch is shared with a second thread: the preview of the
-    // largest targets comes back twice as fast while a slider is dragged.
+    // Large work is shared with a second thread: the preview of the largest
+    // targets comes back twice as fast while a slider is dragged.
     const int height = y1 - y0;
-    if (qint64(width) * height >= 512 * 1024) {
+    const qint64 sourceRows = rows.first.back() + rows.count.back() - rows.first.front();
+    if ((qint64(width) * height + qint64(channels / 4) * sourceRows) >= 1024 * 1024) {
         std::thread lower(averageRows, height / 2, height);
         averageRows(0, height / 2);
         lower.join();
@@ -199,22 +295,7 @@ QImage HalvedImage(const QImage& source)
     if (src.isNull())
         throw std::bad_alloc();
     QImage half = NewPicture(QSize(std::max(1, src.width() / 2), std::max(1, src.height() / 2)));
-    const int lastX = src.width() - 1;
-    const int lastY = src.height() - 1;
-    for (int y = 0; y < half.height(); ++y) {
-        const auto* top = reinterpret_cast<const QRgb*>(src.constScanLine(std::min(2 * y, lastY)));
-        const auto* bottom = reinterpret_cast<const QRgb*>(src.constScanLine(std::min(2 * y + 1, lastY)));
-        auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
-        for (int x = 0; x < half.width(); ++x) {
-            const int l = std::min(2 * x, lastX), r = std::min(2 * x + 1, lastX);
-            const QRgb a = top[l], b = top[r], c = bottom[l], d = bottom[r];
-            // Two channels at a time, in 16-bit lanes.
-            const quint64 sumRB = quint64(a & 0xFF00FF) + (b & 0xFF00FF) + (c & 0xFF00FF) + (d & 0xFF00FF) + 0x20002;
-            const quint64 sumAG = quint64((a >> 8) & 0xFF00FF) + ((b >> 8) & 0xFF00FF) + ((c >> 8) & 0xFF00FF)
-                                  + ((d >> 8) & 0xFF00FF) + 0x20002;
-            out[x] = QRgb(((sumRB >> 2) & 0xFF00FF) | (((sumAG >> 2) & 0xFF00FF) << 8));
-        }
-    }
+    HalveRows(src, half);
     return half;
 }
 
