@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <new>
 
 namespace quorrin {
 
@@ -80,7 +81,7 @@ void TImageViewer::UpdateScrollBars()
 
 const QImage& TImageViewer::DisplayImage()
 {
-    // A reduced picture is drawn from a smoothly reduced copy at device
+    // A reduced picture is drawn from an area-averaged copy at device
     // pixels (sharp on a HiDPI screen), made once per picture, scale and
     // pixel ratio; otherwise the picture itself is drawn.
     const qreal ratio = viewport()->devicePixelRatioF();
@@ -89,10 +90,11 @@ const QImage& TImageViewer::DisplayImage()
     if (device.width() >= bitmap_.width() || device.isEmpty())
         return bitmap_;
     if (display_.isNull() || display_.devicePixelRatio() != ratio) {
-        QImage reduced = bitmap_;
-        while (reduced.width() / 2 >= device.width() && reduced.height() / 2 >= device.height())
-            reduced = HalvedImage(reduced); // fast steps of two, then at most two at once
-        display_ = reduced.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        try {
+            display_ = AreaAverageScaled(bitmap_, device); // one pass over the picture; nothing aliases
+        } catch (const std::bad_alloc&) {
+            return bitmap_; // no memory for a copy: the painter reduces it, coarser
+        }
         display_.setDevicePixelRatio(ratio);
     }
     return display_;
