@@ -1,13 +1,13 @@
 #include "area_average.h"
 
 #include "picture_memory.h"
+#include "row_halves.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <new>
-#include <thread>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -72,7 +72,10 @@ struct RowsJob {
     const AxisWeights& columns;
     const AxisWeights& rows;
     const std::vector<Floats2>& taps; // empty when a pixel covers more than three
-    QImage& out;
+    const std::vector<int>& at;       // where each pixel's first tap is in the summed row
+    std::uint8_t* out;                // the patch's first line; taken once, as it may detach
+    qsizetype outBytesPerLine;
+    int width;
     int firstColumn;
     std::size_t channels;
 };
@@ -138,26 +141,33 @@ __attribute__((target_clones("avx2", "default")))
 #endif
 void AverageRows(const RowsJob& job, int yBegin, int yEnd)
 {
-    const int width = job.out.width();
-    std::vector<float> down(job.channels + 8); // room for the third tap at the end
+    // Locals, not the job's fields: stores of bytes may alias anything, and
+    // fields would be read again after every one.
+    const int width = job.width;
+    const std::size_t channels = job.channels;
+    const int firstColumn = job.firstColumn;
+    const int* offset = job.columns.offset.data();
+    const int* count = job.columns.count.data();
+    const float* weights = job.columns.weights.data();
+    const Floats2* taps = job.taps.data();
+    const int* at = job.at.data();
+    const bool paired = !job.taps.empty();
+    std::vector<float> down(channels + 8); // room for the third tap at the end
     std::vector<const std::uint8_t*> lines;
-    const std::size_t start = std::size_t(job.firstColumn) * 4;
+    const std::size_t start = std::size_t(firstColumn) * 4;
     for (int y = yBegin; y < yEnd; ++y) {
-        const float* wy = job.rows.weights.data() + job.rows.offset[y];
-        const int count = job.rows.count[y];
         lines.clear();
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < job.rows.count[y]; ++k)
             lines.push_back(job.src.constScanLine(job.rows.first[y] + k) + start);
-        float* d = down.data();
-        SumDown(lines.data(), wy, count, job.channels, d);
-        std::uint8_t* out = job.out.scanLine(y);
-        const int* first = job.columns.first.data();
-        if (job.taps.empty()) {
+        const float* d = down.data();
+        SumDown(lines.data(), job.rows.weights.data() + job.rows.offset[y], int(lines.size()), channels, down.data());
+        std::uint8_t* out = job.out + y * job.outBytesPerLine;
+        if (!paired) {
             for (int x = 0; x < width; ++x) {
-                const float* dx = d + std::size_t(first[x] - job.firstColumn) * 4;
-                const float* w = job.columns.weights.data() + job.columns.offset[x];
+                const float* dx = d + at[x];
+                const float* w = weights + offset[x];
                 Floats sum = {};
-                for (int k = 0; k < job.columns.count[x]; ++k) {
+                for (int k = 0; k < count[x]; ++k) {
                     Floats one;
                     std::memcpy(&one, dx + 4 * k, sizeof one);
                     sum += w[k] * one;
@@ -170,19 +180,18 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
             }
             continue;
         }
-        for (int x = 0; x < width; x += 2) {
-            // An odd last pixel is paired with itself and written once.
-            const int second = std::min(x + 1, width - 1);
-            const float* d0 = d + std::size_t(first[x] - job.firstColumn) * 4;
-            const float* d1 = d + std::size_t(first[second] - job.firstColumn) * 4;
-            const Floats2* w = job.taps.data() + std::size_t(x / 2) * 3;
-            Floats2 sum = {};
+        const auto pair = [&](int x, int second) {
+            const float* d0 = d + at[x];
+            const float* d1 = d + at[second];
+            const Floats2* w = taps + std::size_t(x / 2) * 3;
+            Floats2 tap[3];
             for (int k = 0; k < 3; ++k) {
                 Floats one, two;
                 std::memcpy(&one, d0 + 4 * k, sizeof one);
                 std::memcpy(&two, d1 + 4 * k, sizeof two);
-                sum += w[k] * __builtin_shufflevector(one, two, 0, 1, 2, 3, 4, 5, 6, 7);
+                tap[k] = w[k] * __builtin_shufflevector(one, two, 0, 1, 2, 3, 4, 5, 6, 7);
             }
+            Floats2 sum = tap[0] + tap[1] + tap[2];
             // No channel above 255 or above its alpha (premultiplied).
             sum = sum < 255.0f ? sum : 255.0f;
             const Floats2 alpha = __builtin_shufflevector(sum, sum, 3, 3, 3, 3, 7, 7, 7, 7);
@@ -190,8 +199,16 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
             // Sums are not negative, so truncation after adding a half
             // rounds; each lane's low byte is then the channel.
             const IntBytes2 lanes = reinterpret_cast<IntBytes2>(__builtin_convertvector(sum + 0.5f, Ints2));
-            const Bytes2 pixels = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28);
-            std::memcpy(out + std::size_t(x) * 4, &pixels, second > x ? 8 : 4);
+            return Bytes2(__builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28));
+        };
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+            const Bytes2 pixels = pair(x, x + 1);
+            std::memcpy(out + std::size_t(x) * 4, &pixels, 8);
+        }
+        if (x < width) { // an odd last pixel, paired with itself
+            const Bytes2 pixels = pair(x, x);
+            std::memcpy(out + std::size_t(x) * 4, &pixels, 4);
         }
     }
 }
@@ -271,19 +288,16 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
                 for (int c = 0; c < 4; ++c)
                     taps[std::size_t(x / 2) * 3 + k][(x % 2) * 4 + c] = columns.weights[columns.offset[x] + k];
     }
-    const RowsJob job{src, columns, rows, taps, patch.image, firstColumn, channels};
-    const auto averageRows = [&job](int yBegin, int yEnd) { AverageRows(job, yBegin, yEnd); };
-    // Large work is shared with a second thread: the preview of the largest
-    // targets comes back twice as fast while a slider is dragged.
+    std::vector<int> at(width);
+    for (int x = 0; x < width; ++x)
+        at[x] = (columns.first[x] - firstColumn) * 4;
+    const RowsJob job{src,   columns,     rows, taps, at, patch.image.bits(), patch.image.bytesPerLine(),
+                      width, firstColumn, channels};
+    // Large work is shared with a second thread.
     const int height = y1 - y0;
     const qint64 sourceRows = rows.first.back() + rows.count.back() - rows.first.front();
-    if ((qint64(width) * height + qint64(channels / 4) * sourceRows) >= 1024 * 1024) {
-        std::thread lower(averageRows, height / 2, height);
-        averageRows(0, height / 2);
-        lower.join();
-    } else {
-        averageRows(0, height);
-    }
+    const bool large = qint64(width) * height + qint64(channels / 4) * sourceRows >= 1024 * 1024;
+    InRowHalves(height, large, [&job](int yBegin, int yEnd) { AverageRows(job, yBegin, yEnd); });
     return patch;
 }
 

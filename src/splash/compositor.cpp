@@ -3,6 +3,7 @@
 #include "area_average.h"
 #include "nine_patch.h"
 #include "picture_memory.h"
+#include "row_halves.h"
 #include "splash_error.h"
 
 #include <QPainter>
@@ -19,6 +20,32 @@ namespace {
 int NearestIndex(double position, int count)
 {
     return std::clamp(static_cast<int>(std::floor(position)), 0, count - 1);
+}
+
+// Enough pixels to share with a second thread.
+bool IsLarge(int width, int height)
+{
+    return qint64(width) * height >= 1024 * 1024;
+}
+
+// Draws patch at its origin on canvas with the opacity, as one painter
+// would; a large patch in two bands of rows, each on its own thread with
+// its own painter over its part of the canvas.
+void DrawPatch(QImage& canvas, const AreaPatch& patch, double opacity)
+{
+    const QImage& image = patch.image;
+    const QPoint origin = patch.origin;
+    uchar* const bits = canvas.bits(); // taken once: it may detach
+    const auto drawRows = [&](int first, int last) {
+        QImage band(bits + qsizetype(origin.y() + first) * canvas.bytesPerLine(), canvas.width(), last - first,
+                    canvas.bytesPerLine(), canvas.format());
+        const QImage part(image.constBits() + qsizetype(first) * image.bytesPerLine(), image.width(), last - first,
+                          image.bytesPerLine(), image.format());
+        QPainter painter(&band);
+        painter.setOpacity(opacity);
+        painter.drawImage(QPoint(origin.x(), 0), part);
+    };
+    InRowHalves(image.height(), IsLarge(image.width(), image.height()), drawRows);
 }
 
 } // namespace
@@ -64,19 +91,24 @@ void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest)
         columns[x] = NearestIndex(src.Left + (x + 0.5) * stepX, image.width());
 
     const qsizetype rowBytes = qsizetype(width) * 4;
-    int previousSourceRow = -1;
-    for (int y = 0; y < height; ++y) {
-        const int sourceRow = NearestIndex(src.Top + (y + 0.5) * stepY, image.height());
-        auto* out = reinterpret_cast<quint32*>(dest.scanLine(y));
-        if (sourceRow == previousSourceRow) {
-            std::memcpy(out, dest.constScanLine(y - 1), rowBytes);
-            continue;
+    uchar* const bits = dest.bits(); // taken once: it may detach
+    const qsizetype bytesPerLine = dest.bytesPerLine();
+    const auto scaleRows = [&](int first, int last) {
+        int previousSourceRow = -1;
+        for (int y = first; y < last; ++y) {
+            const int sourceRow = NearestIndex(src.Top + (y + 0.5) * stepY, image.height());
+            auto* out = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+            if (sourceRow == previousSourceRow) {
+                std::memcpy(out, bits + (y - 1) * bytesPerLine, rowBytes);
+                continue;
+            }
+            const auto* in = reinterpret_cast<const quint32*>(image.constScanLine(sourceRow));
+            for (int x = 0; x < width; ++x)
+                out[x] = in[columns[x]];
+            previousSourceRow = sourceRow;
         }
-        const auto* in = reinterpret_cast<const quint32*>(image.constScanLine(sourceRow));
-        for (int x = 0; x < width; ++x)
-            out[x] = in[columns[x]];
-        previousSourceRow = sourceRow;
-    }
+    };
+    InRowHalves(height, IsLarge(width, height), scaleRows);
 }
 
 const AreaPatch& SplashCompositor::ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize)
@@ -177,15 +209,15 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
         const TRectF& r = mainImageRect;
         if (!mainImage.isNull() && inputs.opacityPercent > 0) {
             const QImage& level = MainImageLevelFor(mainImage, r.Width(), r.Height());
-            QPainter painter(&canvas);
-            painter.setOpacity(inputs.opacityPercent / 100);
+            const double opacity = inputs.opacityPercent / 100;
             if (r.Width() < level.width() && r.Height() < level.height()) {
                 // Reduced: an exact area average, at the rectangle's own
                 // fractional position, so no step aliases.
-                const AreaPatch& patch = ReducedMainImage(level, r, canvas.size());
-                painter.drawImage(patch.origin, patch.image);
+                DrawPatch(canvas, ReducedMainImage(level, r, canvas.size()), opacity);
             } else {
                 // Enlarged: the linear filter keeps a small logo smooth.
+                QPainter painter(&canvas);
+                painter.setOpacity(opacity);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level, QRectF(level.rect()));
             }
