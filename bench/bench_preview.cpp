@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace quorrin;
@@ -41,12 +42,13 @@ int main(int argc, char** argv)
     compositor.Render(largest, inputs); // the logo's reduced copies
 
     struct Times {
-        double refresh, render, view;
+        double refresh, render, view, cpu;
     };
     const auto drag = [&](double* value, double from) {
-        std::vector<double> refresh, render, view;
+        std::vector<double> refresh, render, view, cpu;
         for (int i = 0; i < refreshes; ++i) {
             *value = from - 0.25 * i;
+            const std::clock_t cpuStart = std::clock();
             QElapsedTimer timer;
             timer.start();
             QImage picture = compositor.Render(largest, inputs).image;
@@ -55,17 +57,20 @@ int main(int argc, char** argv)
             FitImageViewer(&viewer);
             viewer.viewport()->repaint();
             const qint64 shown = timer.nsecsElapsed();
+            cpu.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
             refresh.push_back(shown / 1e6);
             render.push_back(rendered / 1e6);
             view.push_back((shown - rendered) / 1e6);
         }
-        return Times{Median(refresh), Median(render), Median(view)};
+        return Times{Median(refresh), Median(render), Median(view), Median(cpu)};
     };
     const Times margin = drag(&inputs.marginPercent, 30);
     inputs.marginPercent = 20;
     const Times opacity = drag(&inputs.opacityPercent, 100);
-    std::printf("preview refresh of 2732 x 2048, median of %d refreshes (render + view)\n", refreshes);
-    std::printf("  margin drag    %8.2f ms  (%6.2f + %6.2f)\n", margin.refresh, margin.render, margin.view);
-    std::printf("  opacity drag   %8.2f ms  (%6.2f + %6.2f)\n", opacity.refresh, opacity.render, opacity.view);
+    std::printf("preview refresh of 2732 x 2048, median of %d refreshes\n", refreshes);
+    std::printf("                 wall ms  (render +   view)   CPU ms, all threads\n");
+    std::printf("  margin drag    %7.2f  (%6.2f + %6.2f)   %6.2f\n", margin.refresh, margin.render, margin.view, margin.cpu);
+    std::printf("  opacity drag   %7.2f  (%6.2f + %6.2f)   %6.2f\n", opacity.refresh, opacity.render, opacity.view,
+                opacity.cpu);
     return 0;
 }
