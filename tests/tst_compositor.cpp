@@ -298,6 +298,29 @@ private slots:
         QVERIFY(qGreen(edge) < 200 && qGreen(edge) > 127);
     }
 
+    // At each step of a slider drag the preview holds the last picture while
+    // the next is made: that one must not change, and one let go of is
+    // drawn over rather than new memory taken.
+    void heldPicturesNeverChange()
+    {
+        SplashInputs inputs = SolidInputs();
+        SplashCompositor compositor;
+        const TSplash target{{640, 480}, false};
+        const QImage held = compositor.Render(target, inputs).image;
+        const QImage copy = held.copy();
+        inputs.marginPercent = 60;
+        const uchar* dropped = compositor.Render(target, inputs).image.constBits();
+        QVERIFY(dropped != held.constBits());
+        QCOMPARE(held, copy);
+
+        inputs.marginPercent = 40;
+        const QImage next = compositor.Render(target, inputs).image;
+        QCOMPARE(next.constBits(), dropped);
+        QCOMPARE(held, copy);
+        SplashCompositor fresh;
+        QCOMPARE(next, fresh.Render(target, inputs).image);
+    }
+
     // A new logo frees the copies made of the previous one, drawn or not.
     void replacedLogoLeavesNoCopies()
     {

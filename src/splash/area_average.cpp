@@ -251,7 +251,7 @@ void HalveRows(const QImage& src, QImage& half)
 
 } // namespace
 
-AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
+AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, PictureBuffer* memory)
 {
     AreaPatch patch;
     if (source.isNull() || !(r.Width() > 0) || !(r.Height() > 0))
@@ -273,7 +273,7 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize)
     const int width = x1 - x0;
 
     patch.origin = QPoint(x0, y0);
-    patch.image = NewPicture(QSize(width, y1 - y0));
+    patch.image = memory ? memory->Picture(QSize(width, y1 - y0)) : NewPicture(QSize(width, y1 - y0));
 
     const int firstColumn = columns.first.front();
     const int lastColumn = columns.first.back() + std::max(1, columns.count.back());

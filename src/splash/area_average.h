@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "picture_memory.h"
 
 #include <QImage>
 #include <QPoint>
@@ -17,8 +18,10 @@ struct AreaPatch {
 
 // The premultiplied ARGB32 source drawn into the rectangle r of a canvas of
 // canvasSize pixels: the canvas pixels r touches, with r's fractional edges
-// as partial coverage. Empty when r misses the canvas. Throws std::bad_alloc.
-AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize);
+// as partial coverage. Empty when r misses the canvas. With memory, the
+// patch lies in it, valid until its next use; else in memory of its own.
+// Throws std::bad_alloc.
+AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, PictureBuffer* memory = nullptr);
 
 // The source reduced to size as a whole. Throws std::bad_alloc.
 QImage AreaAverageScaled(const QImage& source, QSize size);

@@ -113,14 +113,16 @@ void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest)
 
 const AreaPatch& SplashCompositor::ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize)
 {
+    ReducedMainImageCache& cache = reduced_;
     // The same logo in the same place, as while the opacity is dragged: reuse.
-    if (patchKey_ != level.cacheKey() || !(patchRect_ == r) || patchCanvas_ != canvasSize) {
-        patch_ = AreaAverage(level, r, canvasSize);
-        patchKey_ = level.cacheKey();
-        patchRect_ = r;
-        patchCanvas_ = canvasSize;
+    if (cache.key != level.cacheKey() || !(cache.rect == r) || cache.canvas != canvasSize) {
+        cache.key = 0; // nothing valid while the memory is overwritten
+        cache.patch = AreaAverage(level, r, canvasSize, &cache.memory);
+        cache.key = level.cacheKey();
+        cache.rect = r;
+        cache.canvas = canvasSize;
     }
-    return patch_;
+    return cache.patch;
 }
 
 const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float width, float height)
@@ -159,8 +161,7 @@ void SplashCompositor::PrepareCopies(const QImage& mainImage)
 void SplashCompositor::ReleaseCopies()
 {
     levels_.clear();
-    patch_ = AreaPatch();
-    patchKey_ = 0;
+    reduced_.Clear();
 }
 
 QSize SplashCompositor::PictureSize(const TSplash& target)
@@ -178,12 +179,27 @@ SplashPicture SplashCompositor::Render(const TSplash& target, const SplashInputs
     SplashPicture picture;
     if (size.isEmpty())
         return picture;
-    try {
-        picture.image = NewPicture(size);
-    } catch (const std::bad_alloc&) {
-        throw SplashError(QStringLiteral("Bitmap size too big."));
+    QImage* canvas = nullptr;
+    for (QImage& kept : canvases_) {
+        if (!kept.isDetached())
+            continue; // somebody holds it: it must not change
+        if (kept.size() == size)
+            canvas = &kept; // draw it over
+        else
+            kept = QImage(); // of no more use: no memory is held for it
     }
-    picture.mainImageRect = RenderInto(target, inputs, picture.image);
+    if (!canvas) {
+        canvas = &canvases_[nextCanvas_];
+        nextCanvas_ = 1 - nextCanvas_;
+        *canvas = QImage(); // its memory goes before more is taken
+        try {
+            *canvas = NewPicture(size);
+        } catch (const std::bad_alloc&) {
+            throw SplashError(QStringLiteral("Bitmap size too big."));
+        }
+    }
+    picture.mainImageRect = RenderInto(target, inputs, *canvas);
+    picture.image = *canvas;
     return picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "area_average.h"
 #include "geometry.h"
+#include "picture_memory.h"
 #include "target_list.h"
 
 #include <QImage>
@@ -74,12 +75,39 @@ private:
     const QImage& MainImageLevelFor(const QImage& mainImage, float width, float height);
     const AreaPatch& ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize);
 
+    // The last reduced main image and where it went, over memory reused
+    // from one to the next; reused itself while only the opacity changes.
+    // A copy starts empty: the patch lies in its original's memory.
+    struct ReducedMainImageCache {
+        ReducedMainImageCache() = default;
+        ReducedMainImageCache(const ReducedMainImageCache&) {}
+        ReducedMainImageCache& operator=(const ReducedMainImageCache&)
+        {
+            Clear();
+            return *this;
+        }
+        void Clear()
+        {
+            patch = AreaPatch();
+            key = 0;
+            memory.Release();
+        }
+
+        PictureBuffer memory;
+        AreaPatch patch;
+        qint64 key = 0;
+        TRectF rect;
+        QSize canvas;
+    };
+
     qint64 levelsKey_ = 0;
     std::vector<QImage> levels_; // level 0 is the main image; each next one half as large
-    AreaPatch patch_;            // the last reduced main image, where it went
-    qint64 patchKey_ = 0;
-    TRectF patchRect_;
-    QSize patchCanvas_;
+    ReducedMainImageCache reduced_;
+    // The last pictures Render made. One the caller let go of is drawn over
+    // again rather than a new one taken: at each step of a slider drag the
+    // preview holds the last picture while the next is made.
+    QImage canvases_[2];
+    int nextCanvas_ = 0;
 };
 
 // Converts a picture to the compositor's working format; throws

@@ -137,23 +137,13 @@ void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png
 struct WorkerState {
     PngEncoder encoder;
     std::vector<SplashCompositor> compositors;
-    PictureMemory canvasMemory;
-    std::size_t canvasCapacity = 0;
+    PictureBuffer canvasBuffer;
 
     // A picture over the reused buffer, with a spare byte a line so that the
     // encoder can filter it in place.
     QImage Canvas(QSize size)
     {
-        const qsizetype bytesPerLine = (qsizetype(size.width()) * 4 + 1 + 3) / 4 * 4;
-        const std::size_t needed = std::size_t(bytesPerLine) * std::size_t(size.height());
-        if (canvasCapacity < needed) {
-            canvasMemory.reset();
-            canvasCapacity = 0;
-            canvasMemory = AllocatePictureMemory(needed);
-            canvasCapacity = needed;
-        }
-        return QImage(canvasMemory.get(), size.width(), size.height(), bytesPerLine,
-                      QImage::Format_ARGB32_Premultiplied);
+        return canvasBuffer.Picture(size, (qsizetype(size.width()) * 4 + 1 + 3) / 4 * 4);
     }
 };
 

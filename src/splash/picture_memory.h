@@ -13,25 +13,34 @@ namespace quorrin {
 // picture of tens of megabytes takes a few page faults rather than
 // thousands (each costs microseconds, on a virtual machine more than the
 // drawing). Uninitialised.
-//
-// Freed blocks of 1 to 32 MiB are kept, 64 MiB at most, for the next
-// picture of about their size: a preview redrawn at every step of a slider
-// drag then draws into memory that is already mapped rather than having the
-// kernel clear fresh pages each time.
 struct PictureMemoryFree {
-    std::size_t capacity = 0; // the block's size, for keeping it
     void operator()(std::uint8_t* memory) const;
 };
 using PictureMemory = std::unique_ptr<std::uint8_t[], PictureMemoryFree>;
 
-// At least size bytes. Throws std::bad_alloc.
+// Throws std::bad_alloc.
 PictureMemory AllocatePictureMemory(std::size_t size);
 
 // A premultiplied ARGB32 picture over such memory, freed with the picture.
 // bytesPerLine 0 means 4 * width. Throws std::bad_alloc.
 QImage NewPicture(QSize size, qsizetype bytesPerLine = 0);
 
-// The bytes of freed blocks kept for reuse.
-std::size_t KeptPictureMemory();
+// Memory reused for one picture after another, of sizes that change: the
+// pages are mapped once, not cleared afresh by the kernel for each picture.
+class PictureBuffer {
+public:
+    // A premultiplied ARGB32 picture of size over the buffer, which grows
+    // when it must (the old memory goes first). The picture does not own
+    // the memory: it is valid until the next call or the buffer's end.
+    // bytesPerLine 0 means 4 * width. Throws std::bad_alloc.
+    QImage Picture(QSize size, qsizetype bytesPerLine = 0);
+
+    // Frees the memory.
+    void Release();
+
+private:
+    PictureMemory memory_;
+    std::size_t capacity_ = 0;
+};
 
 } // namespace quorrin
