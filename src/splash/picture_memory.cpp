@@ -1,6 +1,7 @@
 #include "picture_memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -14,15 +15,44 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) * 1024 * 1024;
 
-void FreePicture(void* memory)
+void FreePicture(void* info)
 {
-    std::free(memory);
+    delete static_cast<PictureMemory*>(info);
 }
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// size bytes, a multiple of kHugePage, at an address aligned to it: a
+// mapping one huge page longer, with the slack at both ends unmapped.
+std::uint8_t* MapAligned(std::size_t size)
+{
+    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* raw = static_cast<std::uint8_t*>(mapped);
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(raw);
+    auto* start = raw + (kHugePage - address % kHugePage) % kHugePage;
+    if (start > raw)
+        munmap(raw, std::size_t(start - raw));
+    std::uint8_t* end = start + size;
+    if (raw + size + kHugePage > end)
+        munmap(end, std::size_t(raw + size + kHugePage - end));
+#if defined(MADV_HUGEPAGE)
+    madvise(start, size, MADV_HUGEPAGE);
+#endif
+    return start;
+}
+#endif
 
 } // namespace
 
 void PictureMemoryFree::operator()(std::uint8_t* memory) const
 {
+#if defined(__linux__)
+    if (mapped) {
+        munmap(memory, mapped);
+        return;
+    }
+#endif
     std::free(memory);
 }
 
@@ -33,13 +63,15 @@ PictureMemory AllocatePictureMemory(std::size_t size)
     const bool large = size >= kHugePage;
     const std::size_t alignment = large ? kHugePage : 64;
     const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+    if (large)
+        return PictureMemory(MapAligned(rounded), PictureMemoryFree{rounded});
+#endif
+    // The address sanitizer build takes everything from the allocator, so
+    // that it sees every overrun.
     void* memory = std::aligned_alloc(alignment, rounded);
     if (!memory)
         throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (large)
-        madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
     return PictureMemory(static_cast<std::uint8_t*>(memory));
 }
 
@@ -47,12 +79,13 @@ QImage NewPicture(QSize size, qsizetype bytesPerLine)
 {
     if (bytesPerLine == 0)
         bytesPerLine = qsizetype(size.width()) * 4;
-    PictureMemory memory = AllocatePictureMemory(std::size_t(bytesPerLine) * std::size_t(size.height()));
-    QImage picture(memory.get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+    auto memory = std::make_unique<PictureMemory>(
+        AllocatePictureMemory(std::size_t(bytesPerLine) * std::size_t(size.height())));
+    QImage picture(memory->get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied,
                    FreePicture, memory.get());
     if (picture.isNull())
         throw std::bad_alloc();
-    memory.release();
+    memory.release(); // the picture frees it
     return picture;
 }
 

@@ -12,8 +12,12 @@ namespace quorrin {
 // to 2 MiB and marked for transparent huge pages, so that filling a new
 // picture of tens of megabytes takes a few page faults rather than
 // thousands (each costs microseconds, on a virtual machine more than the
-// drawing). Uninitialised.
+// drawing). Blocks of 2 MiB and more are mapped from the system and go back
+// to it when freed: the allocator would keep freed blocks of up to 32 MiB in
+// each thread's arena, and the export's peak would grow with every larger
+// target. Uninitialised.
 struct PictureMemoryFree {
+    std::size_t mapped = 0; // the mapping's size; 0 for memory from the allocator
     void operator()(std::uint8_t* memory) const;
 };
 using PictureMemory = std::unique_ptr<std::uint8_t[], PictureMemoryFree>;
