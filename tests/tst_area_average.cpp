@@ -114,6 +114,55 @@ private slots:
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("off by %1").arg(worst)));
     }
 
+    // Work skipped outside the content changes no pixel: every pixel whose
+    // source area reaches the content is averaged as before, and the rest
+    // are transparent, as the average of transparent pixels is.
+    void contentBoundsChangeNothing_data()
+    {
+        QTest::addColumn<QRect>("content");
+        QTest::addColumn<TRectF>("rect");
+        QTest::newRow("by 1.4") << QRect(13, 7, 50, 31) << TRectF{3.3f, 2.6f, 59.0f, 42.0f};
+        QTest::newRow("by 3.7") << QRect(20, 9, 41, 40) << TRectF{0.5f, 1.25f, 21.5f, 17.0f};
+        QTest::newRow("content at an odd edge pixel") << QRect(61, 0, 19, 60) << TRectF{0, 0, 57.1f, 43.0f};
+        QTest::newRow("a single pixel") << QRect(40, 30, 1, 1) << TRectF{1.5f, 0.5f, 60.5f, 45.0f};
+    }
+
+    void contentBoundsChangeNothing()
+    {
+        QFETCH(QRect, content);
+        QFETCH(TRectF, rect);
+        QImage picture(80, 60, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(0);
+        const QImage noise = Noise(content.width(), content.height());
+        for (int y = 0; y < content.height(); ++y)
+            for (int x = 0; x < content.width(); ++x)
+                picture.setPixel(content.x() + x, content.y() + y, noise.pixel(x, y) | 0xFF000000);
+        QCOMPARE(ContentBounds(picture), content);
+
+        const QSize canvas(64, 48);
+        const AreaPatch everything = AreaAverage(picture, rect, canvas);
+        PictureBuffer memory;
+        memory.Picture(canvas).fill(0x12345678); // stale pixels in reused memory
+        const AreaPatch skipping = AreaAverage(picture, rect, canvas, &memory, ContentBounds(picture));
+        QCOMPARE(skipping.origin, everything.origin);
+        QCOMPARE(skipping.image, everything.image);
+    }
+
+    void fullyTransparentContentIsEmpty()
+    {
+        QImage clear(30, 20, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(0);
+        QVERIFY(ContentBounds(clear).isEmpty());
+        PictureBuffer memory;
+        memory.Picture(QSize(30, 20)).fill(0xFFFFFFFF);
+        const AreaPatch patch = AreaAverage(clear, TRectF{0.5f, 0.5f, 20.5f, 12.0f}, QSize(30, 20), &memory,
+                                            ContentBounds(clear));
+        QVERIFY(!patch.image.isNull());
+        for (int y = 0; y < patch.image.height(); ++y)
+            for (int x = 0; x < patch.image.width(); ++x)
+                QCOMPARE(patch.image.pixel(x, y), 0u);
+    }
+
     void halvedIsTheMeanOfEachBlock_data()
     {
         QTest::addColumn<QSize>("source");

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -76,6 +78,8 @@ struct RowsJob {
     std::uint8_t* out;                // the patch's first line; taken once, as it may detach
     qsizetype outBytesPerLine;
     int width;
+    int xBegin; // the pixels of each line that may cover content; the rest are 0
+    int xEnd;
     int firstColumn;
     std::size_t channels;
 };
@@ -144,6 +148,8 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
     // Locals, not the job's fields: stores of bytes may alias anything, and
     // fields would be read again after every one.
     const int width = job.width;
+    const int xBegin = job.xBegin;
+    const int xEnd = job.xEnd;
     const std::size_t channels = job.channels;
     const int firstColumn = job.firstColumn;
     const int* offset = job.columns.offset.data();
@@ -162,8 +168,10 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
         const float* d = down.data();
         SumDown(lines.data(), job.rows.weights.data() + job.rows.offset[y], int(lines.size()), channels, down.data());
         std::uint8_t* out = job.out + y * job.outBytesPerLine;
+        std::memset(out, 0, std::size_t(xBegin) * 4);
+        std::memset(out + std::size_t(xEnd) * 4, 0, std::size_t(width - xEnd) * 4);
         if (!paired) {
-            for (int x = 0; x < width; ++x) {
+            for (int x = xBegin; x < xEnd; ++x) {
                 const float* dx = d + at[x];
                 const float* w = weights + offset[x];
                 Floats sum = {};
@@ -201,12 +209,12 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
             const IntBytes2 lanes = reinterpret_cast<IntBytes2>(__builtin_convertvector(sum + 0.5f, Ints2));
             return Bytes2(__builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28));
         };
-        int x = 0;
-        for (; x + 1 < width; x += 2) {
+        int x = xBegin; // even: pairs share their taps' vectors
+        for (; x + 1 < xEnd; x += 2) {
             const Bytes2 pixels = pair(x, x + 1);
             std::memcpy(out + std::size_t(x) * 4, &pixels, 8);
         }
-        if (x < width) { // an odd last pixel, paired with itself
+        if (x < xEnd) { // an odd last pixel, paired with itself
             const Bytes2 pixels = pair(x, x);
             std::memcpy(out + std::size_t(x) * 4, &pixels, 4);
         }
@@ -249,9 +257,24 @@ void HalveRows(const QImage& src, QImage& half)
     }
 }
 
+// The destination pixels along an axis whose source pixels reach into the
+// source range from to to (exclusive), as a range of their own.
+std::pair<int, int> CoveringSpan(const AxisWeights& axis, int from, int to)
+{
+    const int count = int(axis.first.size());
+    int begin = 0;
+    while (begin < count && axis.first[begin] + axis.count[begin] <= from)
+        ++begin;
+    int end = count;
+    while (end > begin && axis.first[end - 1] >= to)
+        --end;
+    return {begin, end};
+}
+
 } // namespace
 
-AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, PictureBuffer* memory)
+AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, PictureBuffer* memory,
+                      const std::optional<QRect>& content)
 {
     AreaPatch patch;
     if (source.isNull() || !(r.Width() > 0) || !(r.Height() > 0))
@@ -271,12 +294,29 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, P
     const AxisWeights columns = Weigh(x0, x1, r.Left, r.Right, src.width());
     const AxisWeights rows = Weigh(y0, y1, r.Top, r.Bottom, src.height());
     const int width = x1 - x0;
+    const int height = y1 - y0;
 
     patch.origin = QPoint(x0, y0);
-    patch.image = memory ? memory->Picture(QSize(width, y1 - y0)) : NewPicture(QSize(width, y1 - y0));
+    patch.image = memory ? memory->Picture(QSize(width, height)) : NewPicture(QSize(width, height));
 
-    const int firstColumn = columns.first.front();
-    const int lastColumn = columns.first.back() + std::max(1, columns.count.back());
+    // Only the pixels whose source area reaches the content are averaged;
+    // the others are transparent.
+    const QRect whole = src.rect();
+    const QRect reached = content ? *content & whole : whole;
+    auto [xBegin, xEnd] = CoveringSpan(columns, reached.left(), reached.left() + reached.width());
+    const auto [yBegin, yEnd] = CoveringSpan(rows, reached.top(), reached.top() + reached.height());
+    std::uint8_t* const bits = patch.image.bits(); // taken once: it may detach
+    const qsizetype bytesPerLine = patch.image.bytesPerLine();
+    const bool empty = xBegin >= xEnd || yBegin >= yEnd;
+    for (int y = 0; y < height; ++y)
+        if (empty || y < yBegin || y >= yEnd)
+            std::memset(bits + y * bytesPerLine, 0, std::size_t(width) * 4);
+    if (empty)
+        return patch;
+    xBegin -= xBegin % 2; // pairs start at even pixels
+
+    const int firstColumn = columns.first[xBegin];
+    const int lastColumn = columns.first[xEnd - 1] + std::max(1, columns.count[xEnd - 1]);
     const std::size_t channels = std::size_t(lastColumn - firstColumn) * 4;
     // The across weights as three taps a pixel, each weight spread over the
     // pixel's four channels, two pixels a vector.
@@ -289,16 +329,41 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, P
                     taps[std::size_t(x / 2) * 3 + k][(x % 2) * 4 + c] = columns.weights[columns.offset[x] + k];
     }
     std::vector<int> at(width);
-    for (int x = 0; x < width; ++x)
+    for (int x = xBegin; x < xEnd; ++x)
         at[x] = (columns.first[x] - firstColumn) * 4;
-    const RowsJob job{src,   columns,     rows, taps, at, patch.image.bits(), patch.image.bytesPerLine(),
-                      width, firstColumn, channels};
+    const RowsJob job{src,    columns, rows, taps,        at,      bits, bytesPerLine,
+                      width,  xBegin,  xEnd, firstColumn, channels};
     // Large work is shared with a second thread.
-    const int height = y1 - y0;
-    const qint64 sourceRows = rows.first.back() + rows.count.back() - rows.first.front();
-    const bool large = qint64(width) * height + qint64(channels / 4) * sourceRows >= 1024 * 1024;
-    InRowHalves(height, large, [&job](int yBegin, int yEnd) { AverageRows(job, yBegin, yEnd); });
+    const int averaged = yEnd - yBegin;
+    const qint64 sourceRows = rows.first[yEnd - 1] + rows.count[yEnd - 1] - rows.first[yBegin];
+    const bool large = qint64(xEnd - xBegin) * averaged + qint64(channels / 4) * sourceRows >= 1024 * 1024;
+    InRowHalves(averaged, large,
+                [&job, yBegin](int first, int last) { AverageRows(job, yBegin + first, yBegin + last); });
     return patch;
+}
+
+QRect ContentBounds(const QImage& picture)
+{
+    int left = picture.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int x = 0;
+        while (x < picture.width() && line[x] == 0)
+            ++x;
+        if (x == picture.width())
+            continue; // fully transparent
+        int last = picture.width() - 1;
+        while (line[last] == 0)
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (top < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QImage HalvedImage(const QImage& source)

@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+
+#include <optional>
 
 namespace quorrin {
 
@@ -21,7 +24,15 @@ struct AreaPatch {
 // as partial coverage. Empty when r misses the canvas. With memory, the
 // patch lies in it, valid until its next use; else in memory of its own.
 // Throws std::bad_alloc.
-AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, PictureBuffer* memory = nullptr);
+// content, when given, holds every pixel of source that is not fully
+// transparent (see ContentBounds): the work outside it is skipped, with the
+// same result.
+AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, PictureBuffer* memory = nullptr,
+                      const std::optional<QRect>& content = std::nullopt);
+
+// The smallest rectangle of a premultiplied ARGB32 picture outside which
+// every pixel is fully transparent; empty when all of it is.
+QRect ContentBounds(const QImage& picture);
 
 // The source reduced to size as a whole. Throws std::bad_alloc.
 QImage AreaAverageScaled(const QImage& source, QSize size);

@@ -111,42 +111,47 @@ void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest)
     InRowHalves(height, IsLarge(width, height), scaleRows);
 }
 
-const AreaPatch& SplashCompositor::ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize)
+const AreaPatch& SplashCompositor::ReducedMainImage(const MainImageLevel& level, const TRectF& r, QSize canvasSize)
 {
     ReducedMainImageCache& cache = reduced_;
     // The same logo in the same place, as while the opacity is dragged: reuse.
-    if (cache.key != level.cacheKey() || !(cache.rect == r) || cache.canvas != canvasSize) {
+    if (cache.key != level.image.cacheKey() || !(cache.rect == r) || cache.canvas != canvasSize) {
         cache.key = 0; // nothing valid while the memory is overwritten
-        cache.patch = AreaAverage(level, r, canvasSize, &cache.memory);
-        cache.key = level.cacheKey();
+        cache.patch = AreaAverage(level.image, r, canvasSize, &cache.memory, level.content);
+        cache.key = level.image.cacheKey();
         cache.rect = r;
         cache.canvas = canvasSize;
     }
     return cache.patch;
 }
 
-const QImage& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float width, float height)
+const SplashCompositor::MainImageLevel& SplashCompositor::MainImageLevelFor(const QImage& mainImage, float width,
+                                                                           float height)
 {
     if (levels_.empty() || levelsKey_ != mainImage.cacheKey()) {
         ReleaseCopies(); // the previous logo's go first, before new ones are made
-        levels_.push_back(ToWorkingFormat(mainImage));
+        QImage working = ToWorkingFormat(mainImage);
+        const QRect content = ContentBounds(working);
+        levels_.push_back({std::move(working), content});
         levelsKey_ = mainImage.cacheKey();
     }
     // Use the smallest half-size copy that is still at least as large as the
     // destination, so the linear filter never reduces by two or more.
     std::size_t level = 0;
     for (;;) {
-        const int nextWidth = levels_[level].width() / 2;
-        const int nextHeight = levels_[level].height() / 2;
+        const int nextWidth = levels_[level].image.width() / 2;
+        const int nextHeight = levels_[level].image.height() / 2;
         if (nextWidth < 1 || nextHeight < 1 || nextWidth < width || nextHeight < height)
             return levels_[level];
         if (level + 1 == levels_.size()) {
-            const QImage& from = levels_[level];
+            const QImage& from = levels_[level].image;
             // Even sides halve exactly by 2 x 2 blocks; odd ones need the
             // general average to keep the picture's extent.
-            levels_.push_back(from.width() % 2 == 0 && from.height() % 2 == 0
-                                  ? HalvedImage(from)
-                                  : AreaAverageScaled(from, QSize(nextWidth, nextHeight)));
+            QImage next = from.width() % 2 == 0 && from.height() % 2 == 0
+                              ? HalvedImage(from)
+                              : AreaAverageScaled(from, QSize(nextWidth, nextHeight));
+            const QRect content = ContentBounds(next);
+            levels_.push_back({std::move(next), content});
         }
         ++level;
     }
@@ -224,9 +229,9 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
                                 MarginBox(width, height, inputs.marginPercent));
         const TRectF& r = mainImageRect;
         if (!mainImage.isNull() && inputs.opacityPercent > 0) {
-            const QImage& level = MainImageLevelFor(mainImage, r.Width(), r.Height());
+            const MainImageLevel& level = MainImageLevelFor(mainImage, r.Width(), r.Height());
             const double opacity = inputs.opacityPercent / 100;
-            if (r.Width() < level.width() && r.Height() < level.height()) {
+            if (r.Width() < level.image.width() && r.Height() < level.image.height()) {
                 // Reduced: an exact area average, at the rectangle's own
                 // fractional position, so no step aliases.
                 DrawPatch(canvas, ReducedMainImage(level, r, canvas.size()), opacity);
@@ -235,7 +240,8 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
                 QPainter painter(&canvas);
                 painter.setOpacity(opacity);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level, QRectF(level.rect()));
+                painter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), level.image,
+                                  QRectF(level.image.rect()));
             }
         }
     }

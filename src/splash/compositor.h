@@ -72,8 +72,14 @@ public:
     static QSize PictureSize(const TSplash& target);
 
 private:
-    const QImage& MainImageLevelFor(const QImage& mainImage, float width, float height);
-    const AreaPatch& ReducedMainImage(const QImage& level, const TRectF& r, QSize canvasSize);
+    // A copy of the main image, and where its not fully transparent pixels are.
+    struct MainImageLevel {
+        QImage image;
+        QRect content;
+    };
+
+    const MainImageLevel& MainImageLevelFor(const QImage& mainImage, float width, float height);
+    const AreaPatch& ReducedMainImage(const MainImageLevel& level, const TRectF& r, QSize canvasSize);
 
     // The last reduced main image and where it went, over memory reused
     // from one to the next; reused itself while only the opacity changes.
@@ -101,7 +107,7 @@ private:
     };
 
     qint64 levelsKey_ = 0;
-    std::vector<QImage> levels_; // level 0 is the main image; each next one half as large
+    std::vector<MainImageLevel> levels_; // level 0 is the main image; each next one half as large
     ReducedMainImageCache reduced_;
     // The last pictures Render made. One the caller let go of is drawn over
     // again rather than a new one taken: at each step of a slider drag the
