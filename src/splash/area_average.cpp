@@ -257,8 +257,8 @@ void HalveRows(const QImage& src, QImage& half)
     }
 }
 
-// The destination pixels along an axis whose source pixels reach into the
-// source range from to to (exclusive), as a range of their own.
+// The range of destination pixels along an axis whose source pixels reach
+// into the source pixels [from, to).
 std::pair<int, int> CoveringSpan(const AxisWeights& axis, int from, int to)
 {
     const int count = int(axis.first.size());

@@ -34,6 +34,8 @@ bool IsLarge(int width, int height)
 void DrawPatch(QImage& canvas, const AreaPatch& patch, double opacity)
 {
     const QImage& image = patch.image;
+    if (image.isNull())
+        return; // the logo missed the canvas
     const QPoint origin = patch.origin;
     uchar* const bits = canvas.bits(); // taken once: it may detach
     const auto drawRows = [&](int first, int last) {
