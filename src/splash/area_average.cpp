@@ -286,11 +286,7 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, P
     if (x1 <= x0 || y1 <= y0)
         return patch;
 
-    const QImage src = source.format() == QImage::Format_ARGB32_Premultiplied
-                           ? source
-                           : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (src.isNull())
-        throw std::bad_alloc();
+    const QImage src = ToWorkingFormat(source);
     const AxisWeights columns = Weigh(x0, x1, r.Left, r.Right, src.width());
     const AxisWeights rows = Weigh(y0, y1, r.Top, r.Bottom, src.height());
     const int width = x1 - x0;
@@ -368,11 +364,9 @@ QRect ContentBounds(const QImage& picture)
 
 QImage HalvedImage(const QImage& source)
 {
-    const QImage src = source.format() == QImage::Format_ARGB32_Premultiplied
-                           ? source
-                           : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (src.isNull())
-        throw std::bad_alloc();
+    if (source.isNull())
+        return QImage();
+    const QImage src = ToWorkingFormat(source);
     QImage half = NewPicture(QSize(std::max(1, src.width() / 2), std::max(1, src.height() / 2)));
     HalveRows(src, half);
     return half;

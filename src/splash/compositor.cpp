@@ -52,15 +52,6 @@ void DrawPatch(QImage& canvas, const AreaPatch& patch, double opacity)
 
 } // namespace
 
-QImage ToWorkingFormat(const QImage& image)
-{
-    QImage working = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // A picture that cannot be converted must not pass for an empty one.
-    if (working.isNull() && !image.isNull())
-        throw std::bad_alloc();
-    return working;
-}
-
 TRectF MarginBox(int width, int height, double marginPercent)
 {
     const float dx = -(marginPercent / 100) * width / 2;

@@ -116,8 +116,4 @@ private:
     int nextCanvas_ = 0;
 };
 
-// Converts a picture to the compositor's working format; throws
-// std::bad_alloc when there is no memory for the copy.
-QImage ToWorkingFormat(const QImage& image);
-
 } // namespace quorrin

@@ -89,17 +89,22 @@ QImage NewPicture(QSize size, qsizetype bytesPerLine)
     return picture;
 }
 
+std::uint8_t* PictureBuffer::Bytes(std::size_t size)
+{
+    if (capacity_ < size) {
+        Release();
+        memory_ = AllocatePictureMemory(size);
+        capacity_ = size;
+    }
+    return memory_.get();
+}
+
 QImage PictureBuffer::Picture(QSize size, qsizetype bytesPerLine)
 {
     if (bytesPerLine == 0)
         bytesPerLine = qsizetype(size.width()) * 4;
-    const std::size_t needed = std::size_t(bytesPerLine) * std::size_t(std::max(0, size.height()));
-    if (capacity_ < needed) {
-        Release(); // large pictures must not hold two buffers
-        memory_ = AllocatePictureMemory(needed);
-        capacity_ = needed;
-    }
-    QImage picture(memory_.get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+    std::uint8_t* memory = Bytes(std::size_t(bytesPerLine) * std::size_t(std::max(0, size.height())));
+    QImage picture(memory, size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull() && !size.isEmpty())
         throw std::bad_alloc();
     return picture;
@@ -109,6 +114,15 @@ void PictureBuffer::Release()
 {
     memory_.reset();
     capacity_ = 0;
+}
+
+QImage ToWorkingFormat(const QImage& image)
+{
+    QImage working = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture that cannot be converted must not pass for an empty one.
+    if (working.isNull() && !image.isNull())
+        throw std::bad_alloc();
+    return working;
 }
 
 } // namespace quorrin

@@ -33,10 +33,15 @@ QImage NewPicture(QSize size, qsizetype bytesPerLine = 0);
 // pages are mapped once, not cleared afresh by the kernel for each picture.
 class PictureBuffer {
 public:
-    // A premultiplied ARGB32 picture of size over the buffer, which grows
-    // when it must (the old memory goes first). The picture does not own
-    // the memory: it is valid until the next call or the buffer's end.
-    // bytesPerLine 0 means 4 * width. Throws std::bad_alloc.
+    // At least size bytes, uninitialised: the buffer grows when it must
+    // (the old memory goes first: large pictures must not hold two). Valid
+    // until the next call or the buffer's end. Throws std::bad_alloc.
+    std::uint8_t* Bytes(std::size_t size);
+
+    // A premultiplied ARGB32 picture of size over the buffer, grown as by
+    // Bytes. The picture does not own the memory: it is valid until the next
+    // call or the buffer's end. bytesPerLine 0 means 4 * width. Throws
+    // std::bad_alloc.
     QImage Picture(QSize size, qsizetype bytesPerLine = 0);
 
     // Frees the memory.
@@ -46,5 +51,10 @@ private:
     PictureMemory memory_;
     std::size_t capacity_ = 0;
 };
+
+// Converts a picture to premultiplied ARGB32, the working format of every
+// drawing step (a picture already in it is shared, not copied); throws
+// std::bad_alloc when there is no memory for the copy.
+QImage ToWorkingFormat(const QImage& image);
 
 } // namespace quorrin

@@ -16,16 +16,6 @@ constexpr std::size_t kHeaderBytes = 8 + 25 + 8; // signature, IHDR chunk, IDAT 
 constexpr std::size_t kTrailerBytes = 4 + 12;    // IDAT CRC, IEND chunk
 constexpr std::uint8_t kFilterUp = 2;
 
-void Grow(PictureMemory& buffer, std::size_t& capacity, std::size_t size)
-{
-    if (capacity >= size)
-        return;
-    buffer.reset(); // the old one goes first: large pictures must not hold two
-    capacity = 0;
-    buffer = AllocatePictureMemory(size); // uninitialised: untouched pages cost nothing
-    capacity = size;
-}
-
 std::uint8_t* PutChunkStart(std::uint8_t* out, std::uint32_t length, const char* type)
 {
     qToBigEndian(length, out);
@@ -73,16 +63,12 @@ QByteArrayView PngEncoder::Encode(const QImage& picture)
 {
     if (picture.isNull())
         return {};
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied) {
-        const QImage converted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (converted.isNull())
-            throw std::bad_alloc();
-        return Encode(converted);
-    }
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return Encode(ToWorkingFormat(picture));
     const std::size_t size = (std::size_t(picture.width()) * 4 + 1) * std::size_t(picture.height());
-    Grow(filtered_, filteredCapacity_, size);
-    FilterRows(picture, filtered_.get());
-    return Compress(filtered_.get(), size, picture.width(), picture.height());
+    std::uint8_t* filtered = filtered_.Bytes(size);
+    FilterRows(picture, filtered);
+    return Compress(filtered, size, picture.width(), picture.height());
 }
 
 QByteArrayView PngEncoder::EncodeInPlace(QImage& picture)
@@ -101,9 +87,8 @@ QByteArrayView PngEncoder::EncodeInPlace(QImage& picture)
 void PngEncoder::FilterRows(const QImage& picture, std::uint8_t* out)
 {
     const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
-    Grow(rows_, rowsCapacity_, rowBytes * 2);
-    std::uint8_t* previous = rows_.get();
-    std::uint8_t* current = rows_.get() + rowBytes;
+    std::uint8_t* previous = rows_.Bytes(rowBytes * 2);
+    std::uint8_t* current = previous + rowBytes;
     std::memset(previous, 0, rowBytes);
     for (int y = 0; y < picture.height(); ++y) {
         Unpremultiply(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), current);
@@ -118,8 +103,7 @@ void PngEncoder::FilterRows(const QImage& picture, std::uint8_t* out)
 QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t size, int width, int height)
 {
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, size);
-    Grow(output_, outputCapacity_, kHeaderBytes + bound + kTrailerBytes);
-    std::uint8_t* out = output_.get();
+    std::uint8_t* out = output_.Bytes(kHeaderBytes + bound + kTrailerBytes);
 
     std::memcpy(out, kSignature, 8);
     std::uint8_t* header = PutChunkStart(out + 8, 13, "IHDR");

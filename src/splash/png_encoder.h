@@ -43,12 +43,9 @@ private:
     QByteArrayView Compress(const std::uint8_t* filtered, std::size_t size, int width, int height);
 
     libdeflate_compressor* compressor_;
-    PictureMemory filtered_;
-    std::size_t filteredCapacity_ = 0;
-    PictureMemory output_;
-    std::size_t outputCapacity_ = 0;
-    PictureMemory rows_; // the previous and current unfiltered rows
-    std::size_t rowsCapacity_ = 0;
+    PictureBuffer filtered_;
+    PictureBuffer output_;
+    PictureBuffer rows_; // the previous and current unfiltered rows
 };
 
 // The picture as PNG data (one-off encoder). Empty when it has no pixels.
