@@ -1,14 +1,11 @@
 #include "command_line.h"
-#include "main_form.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,14 +45,6 @@ QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArr
     file.write(bytes);
     return file.fileName();
 }
-
-struct NoDialogs : TDialogs {
-    QString folder;
-    std::optional<QString> OpenImageFile(QWidget*) override { return std::nullopt; }
-    std::optional<QString> SelectDirectory(QWidget*) override { return folder; }
-    void ShowMessage(QWidget*, const QString&) override {}
-    void ShowError(QWidget*, const QString&, const QString&) override {}
-};
 
 QByteArray Utf16(const QString& text, bool bigEndian)
 {
@@ -375,37 +364,6 @@ private slots:
         QCOMPARE(light.pixel(0, 0), qRgb(0x33, 0x66, 0x99)); // the colour, not the built-in gradient
         QCOMPARE(dark.pixel(0, 0), light.pixel(0, 0));       // the same background
         QVERIFY(dark.pixel(32, 24) != light.pixel(32, 24)); // another logo
-    }
-
-    // The command line writes exactly the files of the window's export.
-    void sameFilesAsTheWindow()
-    {
-        QTemporaryDir dir;
-        const QString fromWindow = dir.filePath(QStringLiteral("window"));
-        QDir().mkpath(fromWindow);
-        {
-            auto dialogs = std::make_unique<NoDialogs>();
-            dialogs->folder = fromWindow;
-            TMainForm form(std::move(dialogs), QStringLiteral("en"));
-            form.show();
-            form.SizeMemo->setPlainText(QStringLiteral("9-patch: 426 x 320\n1242 x 2688\n2732 x 2048"));
-            form.MainTabControl->setCurrentWidget(form.SizeTab);
-            form.MainTabControl->setCurrentWidget(form.SplashTab);
-            form.ExportButtonClick();
-        }
-        const QString sizes = WriteBytes(dir, QStringLiteral("sizes.txt"), "9-patch: 426 x 320\n1242 x 2688\n2732 x 2048");
-        const QString fromCommandLine = dir.filePath(QStringLiteral("cli"));
-        QCOMPARE(Quorrin({"--export", fromCommandLine, "--sizes", sizes}).code, 0);
-
-        const QStringList names = QDir(fromWindow).entryList(QDir::Files);
-        QCOMPARE(names.size(), 3);
-        QCOMPARE(QDir(fromCommandLine).entryList(QDir::Files), names);
-        for (const QString& name : names) {
-            QFile a(QDir(fromWindow).filePath(name));
-            QFile b(QDir(fromCommandLine).filePath(name));
-            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-            QVERIFY2(a.readAll() == b.readAll(), qPrintable(name));
-        }
     }
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace quorrin::platform;
+using namespace quorrin::keyboard;
 
 namespace {
 
@@ -113,7 +113,7 @@ struct RecordingService : IVirtualKeyboardService {
 
 } // namespace
 
-Q_DECLARE_METATYPE(quorrin::platform::TVKAutoShowMode)
+Q_DECLARE_METATYPE(quorrin::keyboard::TVKAutoShowMode)
 
 class TestKeyboard : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "main_form.h"
 #include "ripple_effect.h"
 #include "widgets.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,71 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
-
 using namespace quorrin;
-
-namespace {
-
-// Answers the window's dialogs from a script and records what it shows.
-struct ScriptedDialogs : TDialogs {
-    QStringList files;   // answers in turn; an empty one cancels
-    QStringList folders;
-    QStringList messages;
-    QStringList errors;
-
-    std::optional<QString> OpenImageFile(QWidget*) override { return Next(files); }
-    std::optional<QString> SelectDirectory(QWidget*) override { return Next(folders); }
-    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
-    void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
-
-    static std::optional<QString> Next(QStringList& answers)
-    {
-        const QString next = answers.isEmpty() ? QString() : answers.takeFirst();
-        if (next.isEmpty())
-            return std::nullopt;
-        return next;
-    }
-};
-
-struct Window {
-    ScriptedDialogs* dialogs;
-    std::unique_ptr<TMainForm> form;
-
-    explicit Window(const QString& locale = QStringLiteral("en"))
-    {
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        form = std::make_unique<TMainForm>(std::move(scripted), locale);
-        form->show();
-    }
-    TMainForm* operator->() const { return form.get(); }
-};
-
-QString WritePng(const QTemporaryDir& dir, const QString& name, QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    const QString path = dir.filePath(name);
-    image.save(path, "PNG");
-    return path;
-}
-
-QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-void ReturnToSplashTab(TMainForm* form)
-{
-    form->MainTabControl->setCurrentWidget(form->SizeTab);
-    form->MainTabControl->setCurrentWidget(form->SplashTab);
-}
-
-} // namespace
+using namespace quorrin::testing;
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -566,77 +504,14 @@ private slots:
         QVERIFY(w->SplashImageViewer->BitmapScale() < 0.25f);
     }
 
-    void exportWritesEveryTarget()
-    {
-        QTemporaryDir dir;
-        Window w;
-        w->SizeListView->setCurrentRow(2);
-        w.dialogs->folders = {dir.path()};
-        w->ExportButton->click();
-
-        QVERIFY(w.dialogs->errors.isEmpty());
-        QCOMPARE(w.dialogs->messages,
-                 QStringList{QStringLiteral("匯出到 %1/ 目錄完成！").arg(dir.path())});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
-        QCOMPARE(w->ExportProgressBar->maximum(), 36);
-        QCOMPARE(w->ExportProgressBar->value(), 36);
-        // The preview holds the last target; the selection is untouched.
-        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(2732, 2048));
-        QCOMPARE(w->SizeListView->currentRow(), 2);
-        w->MainOpacityTrackBar->SetValue(50);
-        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
-    }
-
-    void exportCancelled()
-    {
-        Window w;
-        w->ExportButton->click();
-        QVERIFY(w.dialogs->messages.isEmpty());
-        QVERIFY(w.dialogs->errors.isEmpty());
-        QCOMPARE(w->ExportProgressBar->value(), 0);
-        QCOMPARE(w->ExportProgressBar->maximum(), 100);
-    }
-
-    // Returning to the Splash tab during an export rebuilds the window's list,
-    // not the one being exported.
-    void exportKeepsItsList()
-    {
-        QTemporaryDir dir;
-        Window w;
-        w.dialogs->folders = {dir.path()};
-        QTimer::singleShot(0, w.form.get(), [&w] {
-            w->SizeMemo->setPlainText(QStringLiteral("10 x 10"));
-            ReturnToSplashTab(w.form.get());
-        });
-        w->ExportButton->click();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
-        QCOMPARE(w->SizeListView->count(), 1);
-        QCOMPARE(w.dialogs->messages.size(), 1);
-    }
-
-    void exportErrorEndsTheExport()
-    {
-        QTemporaryDir dir;
-        QDir(dir.path()).mkdir(QStringLiteral("640x480.9.png"));
-        Window w;
-        w.dialogs->folders = {dir.path()};
-        w->ExportButton->click();
-        QCOMPARE(w.dialogs->errors.size(), 1);
-        QVERIFY(w.dialogs->errors.first().contains(QStringLiteral("640x480.9.png")));
-        QVERIFY(w.dialogs->messages.isEmpty());
-        QCOMPARE(w->ExportProgressBar->value(), 2);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
-    }
-
     // The on-screen keyboard's reports reach the window before the report returns.
     void keyboardReports()
     {
         Window w;
         QVERIFY(!w->KeyboardVisible());
-        platform::PlatformServices::Instance().Messages().Send({true, {0, 400, 800, 600}});
+        keyboard::PlatformServices::Instance().Messages().Send({true, {0, 400, 800, 600}});
         QVERIFY(w->KeyboardVisible());
-        platform::PlatformServices::Instance().Messages().Send({false, {}});
+        keyboard::PlatformServices::Instance().Messages().Send({false, {}});
         QVERIFY(!w->KeyboardVisible());
     }
 

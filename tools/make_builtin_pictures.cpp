@@ -1,7 +1,7 @@
 // Draws the two built-in pictures of the splash engine and writes them as PNG
 // files: main.png (the 3000 x 3000 placeholder logo) and background.png (the
 // 450 x 300 pale yellow radial gradient). Run it to remake the committed files:
-//   make_builtin_pictures src/splash/pictures
+//   make_builtin_pictures src/splash/reading/pictures
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>

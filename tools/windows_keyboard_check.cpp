@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-using namespace quorrin::platform;
+using namespace quorrin::keyboard;
 
 int main()
 {

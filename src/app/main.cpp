@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         return quorrin::RunCommandLine(arguments, out, err, in);
     }
 
-    quorrin::platform::RegisterPlatformServices();
+    quorrin::keyboard::RegisterPlatformServices();
     int qtArgc = 1; // every argument is ours
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorrin"));

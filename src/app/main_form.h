@@ -2,7 +2,10 @@
 
 #include "compositor.h"
 #include "dialogs.h"
+#include "export_flow.h"
 #include "lang.h"
+#include "size_page.h"
+#include "splash_page.h"
 #include "target_list.h"
 
 #include <QTranslator>
@@ -11,27 +14,18 @@
 #include <exception>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QSplitter;
 class QTabWidget;
 
 namespace quorrin {
 
 class TImageViewer;
-class TRectangle;
 class TRippleEffect;
 class TFloatAnimation;
-class TTrackBar;
 
 // The one window: the Splash tab with the two source pictures, the target
-// list and the preview; the Size tab with the size text.
-class TMainForm : public QWidget {
+// list and the preview; the Size tab with the size text. It wires the pages'
+// events to its handlers and runs the refresh cycle.
+class TMainForm : public QWidget, public TSplashPageControls, public TSizePageControls {
     Q_OBJECT
 
 public:
@@ -41,44 +35,9 @@ public:
                        const QString& userLocaleName = QString(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The controls, named as in the designed control tree.
+    // The controls, named as in the designed control tree; the pages'
+    // controls come from TSplashPageControls and TSizePageControls.
     QTabWidget* MainTabControl;
-    QWidget* SplashTab;
-    QSplitter* Splitter1; // holds SplashImageLayout and Layout2
-    QWidget* SplashImageLayout;
-    QSplitter* Splitter2; // holds MainImageLayout and BackImageLayout
-    QWidget* MainImageLayout;
-    QWidget* MainImageLayout1;
-    QWidget* Layout4;
-    TRectangle* Rectangle1;
-    QLabel* Label1;
-    QLabel* MainMarginLabel;
-    TTrackBar* MainMarginTrackBar;
-    QLabel* MainOpacityLabel;
-    TTrackBar* MainOpacityTrackBar;
-    TImageViewer* MainImageViewer;
-    TRippleEffect* RippleEffect1;
-    TFloatAnimation* FloatAnimation1;
-    QCheckBox* UseMainImageChk;
-    QWidget* BackImageLayout;
-    QWidget* Layout5;
-    TRectangle* Rectangle2;
-    QLabel* Label2;
-    QCheckBox* StretchBackImageChk;
-    TImageViewer* BackImageViewer;
-    TRippleEffect* RippleEffect2;
-    TFloatAnimation* FloatAnimation2;
-    QWidget* Layout2;
-    TRectangle* Rectangle3;
-    QLabel* Label3;
-    QWidget* Layout7;
-    QPushButton* ExportButton;
-    QComboBox* LangCB;
-    QListWidget* SizeListView;
-    TImageViewer* SplashImageViewer;
-    QProgressBar* ExportProgressBar;
-    QWidget* SizeTab;
-    QPlainTextEdit* SizeMemo;
     TLang Lang1;
 
     // Event handlers.
@@ -103,17 +62,16 @@ public:
     // then the background (either may be empty); errors are shown.
     void OpenPictures(const QString& mainImage, const QString& background);
 
-    const SplashAry& Targets() const { return SplashAry_; }
+    const quorrin::SplashAry& Targets() const { return SplashAry; }
     // What the on-screen keyboard last reported: shown, and where.
-    bool KeyboardVisible() const { return keyboardVisible_; }
-    const TRectF& MainImageRect() const { return mainImageRect_; }
+    bool KeyboardVisible() const { return KeyboardShown; }
+    const TRectF& MainImageRect() const { return LastMainImageRect; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
     void ApplyLanguage(const QString& name);
     void WireEvents();
     void LoadSplashSizes();
@@ -121,7 +79,6 @@ private:
     void RenderSplash(int index);
     SplashInputs CurrentInputs() const;
     void ShowPreview(QImage picture);
-    void SetExportProgress(qsizetype value, qsizetype maximum);
     void LoadImageInto(TImageViewer* viewer, const QString& path);
     void StartRipple(TImageViewer* viewer, TRippleEffect* effect, TFloatAnimation* animation);
 
@@ -131,17 +88,19 @@ private:
     void Guarded(Handler&& handler) noexcept;
     void ReportError(std::exception_ptr error) noexcept;
 
-    std::unique_ptr<TDialogs> dialogs_;
-    QTranslator qtTranslator_;
-    QString userLocaleName_;
-    SplashAry SplashAry_;
-    SplashCompositor compositor_;
-    TRectF mainImageRect_;
-    int langCBUpdating_ = 0;
-    bool created_ = false;
-    bool exporting_ = false;
-    bool keyboardVisible_ = false;
-    int keyboardSubscription_ = 0;
+    // Every member of the window is named in one style, the designed
+    // control tree's.
+    std::unique_ptr<TDialogs> Dialogs;
+    QTranslator QtTranslator;
+    QString UserLocaleName;
+    quorrin::SplashAry SplashAry;
+    SplashCompositor Compositor;
+    std::unique_ptr<TExportFlow> ExportFlow;
+    TRectF LastMainImageRect;
+    int LangCBUpdating = 0;
+    bool Created = false;
+    bool KeyboardShown = false;
+    int KeyboardSubscription = 0;
 };
 
 } // namespace quorrin

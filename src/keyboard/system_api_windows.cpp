@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::unique_ptr<IWindowsApi> CreateSystemApi()
     return std::make_unique<Win32Api>();
 }
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 // A window handle's value; 0 is no window.
 using Hwnd = std::uintptr_t;
@@ -60,4 +60,4 @@ public:
     virtual OsVersion Version() = 0;
 };
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

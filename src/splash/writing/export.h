@@ -23,6 +23,10 @@ QString ExportDoneMessage(const QString& folderWithDelimiter);
 // Throws SplashError for a picture without pixels.
 QByteArray EncodePng(const QImage& picture);
 
+// The input set of the light pictures and, when there is one, the dark set.
+inline constexpr int kLightSet = 0;
+inline constexpr int kDarkSet = 1;
+
 // One file of an export: the target to render, with which inputs, and where
 // the file goes below the export folder.
 struct ExportItem {

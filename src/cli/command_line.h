@@ -25,11 +25,4 @@ StartMode DecideStartMode(const QStringList& arguments);
 // failed, 2 for bad arguments (one line naming the problem, then the usage).
 int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODevice& in);
 
-// The usage that --help prints.
-QString CommandLineUsage();
-
-// Text from outside shown in a message: control characters escaped, cut to
-// maxLength characters.
-QString Printable(const QString& text, qsizetype maxLength = 60);
-
 } // namespace quorrin

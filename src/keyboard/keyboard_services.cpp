@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 PlatformServices& PlatformServices::Instance()
 {
@@ -82,4 +82,4 @@ void KeyboardDriver::Tick()
         CaretHidden(*service);
 }
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

@@ -11,7 +11,7 @@
 
 
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 // The process's platform services: the auto-show mode, the message manager
 // every window listens to, and the one registered virtual-keyboard service.
@@ -70,4 +70,4 @@ private:
     bool caretShown_ = false;
 };
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

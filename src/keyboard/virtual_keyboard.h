@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 enum class TVirtualKeyboardState : unsigned { AutoShow = 1, Visible = 2, Error = 4, Transient = 8 };
 
@@ -98,9 +98,9 @@ private:
     // 0: no keyboard window; 1: hidden, minimised or disabled; 2: shown.
     int KeyboardWindowState();
 
-    IWindowsApi& api_;
-    TMessageManager& messages_;
-    const TVKAutoShowMode& autoShowMode_;
+    IWindowsApi& FApi;
+    TMessageManager& FMessages;
+    const TVKAutoShowMode& FAutoShowMode;
 
     Hwnd FFormHandle = 0;
     Hwnd FLastHandle = 0;
@@ -120,4 +120,4 @@ void InitialiseAutoShowMode(IWindowsApi& api, TVKAutoShowMode& mode);
 void CaretShown(IVirtualKeyboardService& service, const TKeyboardControl* control);
 void CaretHidden(IVirtualKeyboardService& service);
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

@@ -1,6 +1,6 @@
 #include "system_api.h"
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::unique_ptr<IWindowsApi> CreateSystemApi()
     return std::make_unique<NoTouchKeyboardApi>();
 }
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

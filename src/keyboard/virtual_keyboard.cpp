@@ -1,6 +1,6 @@
 #include "virtual_keyboard.h"
 
-namespace quorrin::platform {
+namespace quorrin::keyboard {
 
 namespace {
 
@@ -37,18 +37,18 @@ void TMessageManager::Send(const TVKStateChangeMessage& message) const
 
 TVexVirtualKeyboardWin::TVexVirtualKeyboardWin(IWindowsApi& api, TMessageManager& messages,
                                                const TVKAutoShowMode& autoShowMode)
-    : api_(api), messages_(messages), autoShowMode_(autoShowMode)
+    : FApi(api), FMessages(messages), FAutoShowMode(autoShowMode)
 {
 }
 
 Hwnd TVexVirtualKeyboardWin::FindKeyboardWindow()
 {
-    return api_.FindWindowByClass(FWndClassName);
+    return FApi.FindWindowByClass(FWndClassName);
 }
 
 bool TVexVirtualKeyboardWin::IsAutoShow() const
 {
-    switch (autoShowMode_) {
+    switch (FAutoShowMode) {
     case TVKAutoShowMode::Always:
         return true;
     case TVKAutoShowMode::DefinedBySystem:
@@ -65,7 +65,7 @@ int TVexVirtualKeyboardWin::KeyboardWindowState()
     FLastHandle = window;
     if (window == 0)
         return 0;
-    if (!api_.IsWindowVisible(window) || api_.IsIconic(window) || (api_.WindowStyle(window) & kWsDisabled))
+    if (!FApi.IsWindowVisible(window) || FApi.IsIconic(window) || (FApi.WindowStyle(window) & kWsDisabled))
         return 1;
     return 2;
 }
@@ -82,10 +82,10 @@ TVirtualKeyboardStates TVexVirtualKeyboardWin::GetVirtualKeyboardState()
 
 TRect TVexVirtualKeyboardWin::ObtainKeyboardRect()
 {
-    if (FLastHandle == 0 || (api_.WindowStyle(FLastHandle) & kWsDisabled))
+    if (FLastHandle == 0 || (FApi.WindowStyle(FLastHandle) & kWsDisabled))
         return TRect();
     TRect rect;
-    if (!api_.GetWindowRect(FLastHandle, rect))
+    if (!FApi.GetWindowRect(FLastHandle, rect))
         return TRect();
     return rect;
 }
@@ -94,9 +94,9 @@ std::u16string TVexVirtualKeyboardWin::KeyboardProgramPath()
 {
     // Never a path relative to the current drive: without a drive letter in
     // SystemDrive, take the drive Windows itself runs from.
-    std::u16string drive = api_.EnvironmentVariable(u"SystemDrive").value_or(std::u16string());
+    std::u16string drive = FApi.EnvironmentVariable(u"SystemDrive").value_or(std::u16string());
     if (!IsDriveLetter(drive))
-        drive = api_.SystemWindowsDirectory().substr(0, 2);
+        drive = FApi.SystemWindowsDirectory().substr(0, 2);
     return drive + u"\\Program Files\\Common Files\\Microsoft Shared\\ink\\TabTip.exe";
 }
 
@@ -110,16 +110,16 @@ bool TVexVirtualKeyboardWin::ShowVirtualKeyboard(const TKeyboardControl* control
     if (FFormHandle == 0)
         return false;
 
-    if (!api_.StartProcess(program, u"\"" + program + u"\""))
-        api_.ShellOpen(FFormHandle, program);
+    if (!FApi.StartProcess(program, u"\"" + program + u"\""))
+        FApi.ShellOpen(FFormHandle, program);
 
     const Hwnd keyboard = FindKeyboardWindow();
-    api_.SetActiveWindow(keyboard);
-    api_.SetFocus(keyboard);
-    api_.SetActiveWindow(FFormHandle);
-    api_.SetFocus(FFormHandle);
+    FApi.SetActiveWindow(keyboard);
+    FApi.SetFocus(keyboard);
+    FApi.SetActiveWindow(FFormHandle);
+    FApi.SetFocus(FFormHandle);
 
-    messages_.Send({true, ObtainKeyboardRect()});
+    FMessages.Send({true, ObtainKeyboardRect()});
     return true;
 }
 
@@ -128,8 +128,8 @@ bool TVexVirtualKeyboardWin::HideVirtualKeyboard()
     const Hwnd keyboard = FindKeyboardWindow();
     if (keyboard == 0)
         return false;
-    api_.PostCloseCommand(keyboard);
-    messages_.Send({false, TRect()});
+    FApi.PostCloseCommand(keyboard);
+    FMessages.Send({false, TRect()});
     return true;
 }
 
@@ -171,4 +171,4 @@ void CaretHidden(IVirtualKeyboardService& service)
     service.SetTransientState(false);
 }
 
-} // namespace quorrin::platform
+} // namespace quorrin::keyboard

@@ -1,0 +1,62 @@
+#include "export_flow.h"
+
+#include "dialogs.h"
+#include "export.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QScopedValueRollback>
+
+namespace quorrin {
+
+TExportFlow::TExportFlow(TDialogs& dialogs, QProgressBar* progressBar, Hooks hooks)
+    : dialogs_(dialogs), progressBar_(progressBar), hooks_(std::move(hooks))
+{
+}
+
+void TExportFlow::SetProgress(qsizetype value, qsizetype maximum)
+{
+    // A bar whose maximum is not above its minimum would show Qt's busy
+    // animation: one target shows a full bar, none an empty one.
+    if (maximum <= 0) {
+        progressBar_->setRange(0, 1);
+        progressBar_->setValue(maximum == 0 ? 1 : 0);
+        return;
+    }
+    progressBar_->setRange(0, int(maximum));
+    progressBar_->setValue(int(value));
+}
+
+void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& compositor)
+{
+    // A second click on Export while the window handles events between
+    // targets does not start an export inside the running one.
+    if (running_)
+        return;
+    const std::optional<QString> folder = dialogs_.SelectDirectory(parent);
+    if (!folder)
+        return;
+    const QString output = WithTrailingDelimiter(*folder);
+
+    const QScopedValueRollback running(running_, true);
+    SetProgress(0, targets.size() - 1);
+
+    ExportHooks hooks;
+    hooks.beforeTarget = [this](qsizetype index, qsizetype count) {
+        SetProgress(index, count - 1);
+        QCoreApplication::processEvents();
+    };
+    hooks.inputs = hooks_.inputs;
+    hooks.rendered = [this](const QImage& picture) { hooks_.showPicture(picture); };
+    // Files are written while later targets are rendered: a failure shows the
+    // target that failed, as if the export had stopped right there.
+    hooks.failed = [this, &targets](qsizetype index, const QImage& picture) {
+        SetProgress(index, targets.size() - 1);
+        if (!picture.isNull())
+            hooks_.showPicture(picture);
+    };
+    ExportSplashes(targets, output, compositor, hooks);
+    dialogs_.ShowMessage(parent, ExportDoneMessage(output));
+}
+
+} // namespace quorrin

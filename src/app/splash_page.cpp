@@ -1,0 +1,233 @@
+#include "splash_page.h"
+
+#include "builtin_pictures.h"
+#include "dock_layout.h"
+#include "image_files.h"
+#include "image_viewer.h"
+#include "label_format.h"
+#include "lang.h"
+#include "locale_name.h"
+#include "picture_memory.h"
+#include "ripple_effect.h"
+#include "target_list.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quorrin {
+
+namespace {
+
+// The centred title that covers a title bar. The bars have fixed pale fills,
+// so their titles have fixed dark text, whatever the desktop's theme.
+QLabel* TitleLabel(TRectangle* bar)
+{
+    auto* label = new QLabel(bar);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x5A, 0x5A, 0x5A));
+    label->setPalette(palette);
+    (new DockLayout(bar))->addDocked(label, DockLayout::Align::Contents);
+    return label;
+}
+
+// The drop ripple of a source viewer: off until a drop; its animation takes
+// the frequency from 30 to 0 in one second.
+void AttachRipple(TImageViewer* viewer, TRippleEffect*& effect, TFloatAnimation*& animation)
+{
+    effect = new TRippleEffect(viewer);
+    effect->setEnabled(false);
+    // On the viewport, which draws the picture: the scroll area itself is
+    // covered by it and never repainted, so an effect there froze.
+    viewer->viewport()->setGraphicsEffect(effect);
+    animation = new TFloatAnimation(effect, "Frequency", effect);
+    animation->setStartValue(30.0);
+    animation->setEndValue(0.0);
+    animation->setDuration(1000);
+    animation->setEasingCurve(QEasingCurve::Linear);
+}
+
+TImageViewer* SourceViewer(QWidget* parent)
+{
+    auto* viewer = new TImageViewer(parent);
+    viewer->viewport()->setAcceptDrops(true);
+    return viewer;
+}
+
+constexpr QSize kMinimumWindow(640, 440);
+constexpr int kMinimumViewerHeight = 60;
+
+// The list is 146 wide by design; a larger font widens it as far as the
+// widest entry of the built-in sizes needs, so "(9-patch)" is never cut.
+int SizeListWidth(const QListWidget* list)
+{
+    int widest = 0;
+    for (const TSplash& target : ParseSplashSizes(DefaultSizeLines()))
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(SplashItemText(target)));
+    const int chrome = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                       + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    return qMax(146, widest + chrome);
+}
+
+// The width the widest slider label of any language needs.
+int SliderLabelWidth(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    TLang lang;
+    for (const QString& name : lang.Resources()) {
+        lang.SetLang(name);
+        for (const QString& label :
+             {FormatLabel(lang.LookUpText(QStringLiteral("MainMargin")), 99.0, UserDecimalSeparator()),
+              FormatLabel(lang.LookUpText(QStringLiteral("MainOpacity")), 100.0, UserDecimalSeparator())})
+            widest = qMax(widest, metrics.horizontalAdvance(label));
+    }
+    return widest + 4;
+}
+
+} // namespace
+
+void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
+{
+    // Splash tab: the two source groups, then the list and the preview.
+    page.SplashTab = new QWidget;
+    tabs->addTab(page.SplashTab, QString());
+    auto* splashTabLayout = new QVBoxLayout(page.SplashTab);
+    splashTabLayout->setContentsMargins(0, 0, 0, 0);
+    page.Splitter1 = new QSplitter(Qt::Horizontal, page.SplashTab);
+    page.Splitter1->setHandleWidth(10);
+    page.Splitter1->setChildrenCollapsible(false);
+    splashTabLayout->addWidget(page.Splitter1);
+
+    page.SplashImageLayout = new QWidget;
+    page.SplashImageLayout->setMinimumWidth(200);
+    auto* splashImageLayout = new QVBoxLayout(page.SplashImageLayout);
+    splashImageLayout->setContentsMargins(5, 5, 0, 5);
+    page.Splitter2 = new QSplitter(Qt::Vertical, page.SplashImageLayout);
+    page.Splitter2->setHandleWidth(10);
+    page.Splitter2->setChildrenCollapsible(false);
+    splashImageLayout->addWidget(page.Splitter2);
+
+    // Main image group; the check box lies over it, outside the group.
+    page.MainImageLayout = new QWidget;
+    page.MainImageLayout->setMinimumHeight(121 + kMinimumViewerHeight);
+    auto* mainImageLayout = new DockLayout(page.MainImageLayout, QSize(295, 325));
+    page.MainImageLayout1 = new QWidget(page.MainImageLayout);
+    mainImageLayout->addDocked(page.MainImageLayout1, DockLayout::Align::Client);
+    page.UseMainImageChk = new QCheckBox(page.MainImageLayout);
+    page.UseMainImageChk->setChecked(true);
+    mainImageLayout->addFree(page.UseMainImageChk, QRect(5, 30, 191, 25));
+    page.UseMainImageChk->raise();
+
+    auto* mainGroupLayout = new DockLayout(page.MainImageLayout1, QSize(295, 325));
+    page.Layout4 = new QWidget(page.MainImageLayout1);
+    mainGroupLayout->addDocked(page.Layout4, DockLayout::Align::Top, 121);
+    page.MainImageViewer = SourceViewer(page.MainImageLayout1);
+    mainGroupLayout->addDocked(page.MainImageViewer, DockLayout::Align::Client);
+
+    auto* headerLayout = new DockLayout(page.Layout4, QSize(295, 121));
+    page.Rectangle1 = new TRectangle(QColor(0x98, 0xFB, 0x98), QColor(0x00, 0xFF, 0x00), 5, page.Layout4);
+    headerLayout->addDocked(page.Rectangle1, DockLayout::Align::Top, 25);
+    page.Label1 = TitleLabel(page.Rectangle1);
+    page.MainMarginLabel = new QLabel(QStringLiteral("MainMargin"), page.Layout4);
+    page.MainMarginLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    page.MainOpacityLabel = new QLabel(QStringLiteral("MainOpacity"), page.Layout4);
+    page.MainOpacityLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The value labels are 81 wide by design; a wider font widens them and
+    // shortens the sliders, so no language's label is ever cut.
+    const int labelWidth = qMax(81, SliderLabelWidth(page.MainMarginLabel->fontMetrics()));
+    const int sliderShift = labelWidth - 81;
+    headerLayout->addFree(page.MainMarginLabel, QRect(5, 55, labelWidth, 30));
+    headerLayout->addFree(page.MainOpacityLabel, QRect(5, 85, labelWidth, 30));
+    page.MainMarginTrackBar = new TTrackBar(0, 99, 20, page.Layout4);
+    headerLayout->addFree(page.MainMarginTrackBar, QRect(90 + sliderShift, 60, 200 - sliderShift, 20),
+                          DockLayout::AnchorLeft | DockLayout::AnchorTop | DockLayout::AnchorRight);
+    page.MainOpacityTrackBar = new TTrackBar(0, 100, 100, page.Layout4);
+    headerLayout->addFree(page.MainOpacityTrackBar, QRect(90 + sliderShift, 90, 200 - sliderShift, 20),
+                          DockLayout::AnchorLeft | DockLayout::AnchorTop | DockLayout::AnchorRight);
+
+    AttachRipple(page.MainImageViewer, page.RippleEffect1, page.FloatAnimation1);
+
+    // Background group.
+    page.BackImageLayout = new QWidget;
+    page.BackImageLayout->setMinimumHeight(65 + kMinimumViewerHeight);
+    auto* backImageLayout = new DockLayout(page.BackImageLayout, QSize(295, 320));
+    page.Layout5 = new QWidget(page.BackImageLayout);
+    backImageLayout->addDocked(page.Layout5, DockLayout::Align::Top, 65);
+    page.BackImageViewer = SourceViewer(page.BackImageLayout);
+    backImageLayout->addDocked(page.BackImageViewer, DockLayout::Align::Client);
+    auto* backHeaderLayout = new DockLayout(page.Layout5, QSize(295, 65));
+    page.Rectangle2 = new TRectangle(QColor(0xDD, 0xA0, 0xDD), QColor(0xDB, 0x70, 0x93), 5, page.Layout5);
+    backHeaderLayout->addDocked(page.Rectangle2, DockLayout::Align::Top, 25);
+    page.Label2 = TitleLabel(page.Rectangle2);
+    page.StretchBackImageChk = new QCheckBox(page.Layout5);
+    page.StretchBackImageChk->setChecked(true);
+    backHeaderLayout->addFree(page.StretchBackImageChk, QRect(5, 30, 186, 30));
+
+    AttachRipple(page.BackImageViewer, page.RippleEffect2, page.FloatAnimation2);
+
+    page.Splitter2->addWidget(page.MainImageLayout);
+    page.Splitter2->addWidget(page.BackImageLayout);
+    page.Splitter2->setSizes({325, 320});
+
+    // Right side: title, export bar, target list, preview and progress.
+    page.Layout2 = new QWidget;
+    auto* rightLayout = new DockLayout(page.Layout2, QSize(643, 665));
+    rightLayout->setContentsMargins(0, 5, 5, 0);
+    page.Rectangle3 = new TRectangle(QColor(0xFF, 0xD7, 0x00), QColor(0xDA, 0xA5, 0x20), 5, page.Layout2);
+    rightLayout->addDocked(page.Rectangle3, DockLayout::Align::Top, 25);
+    page.Label3 = TitleLabel(page.Rectangle3);
+    page.Layout7 = new QWidget(page.Layout2);
+    rightLayout->addDocked(page.Layout7, DockLayout::Align::Top, 40);
+    auto* exportBarLayout = new DockLayout(page.Layout7);
+    exportBarLayout->setContentsMargins(5, 5, 5, 5);
+    page.ExportButton = new QPushButton(page.Layout7);
+    exportBarLayout->addDocked(page.ExportButton, DockLayout::Align::Left, 80);
+    page.LangCB = new QComboBox(page.Layout7);
+    exportBarLayout->addDocked(page.LangCB, DockLayout::Align::Right, 78);
+    page.SizeListView = new QListWidget(page.Layout2);
+    page.SizeListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    page.SizeListView->setUniformItemSizes(true);
+    const int listWidth = SizeListWidth(page.SizeListView);
+    rightLayout->addDocked(page.SizeListView, DockLayout::Align::Left, listWidth);
+    page.Layout2->setMinimumWidth(listWidth + 160 + 5); // the list and a usable preview
+    page.SplashImageViewer = new TImageViewer(page.Layout2);
+    rightLayout->addDocked(page.SplashImageViewer, DockLayout::Align::Client);
+    page.ExportProgressBar = new QProgressBar(page.Layout2);
+    page.ExportProgressBar->setRange(0, 100);
+    page.ExportProgressBar->setValue(0);
+    page.ExportProgressBar->setTextVisible(false);
+    rightLayout->addDocked(page.ExportProgressBar, DockLayout::Align::Bottom, 20);
+
+    page.Splitter1->addWidget(page.SplashImageLayout);
+    page.Splitter1->addWidget(page.Layout2);
+    page.Splitter1->setStretchFactor(1, 1);
+    page.Splitter1->setSizes({300, 643});
+
+    page.MainImageViewer->SetBitmap(ToWorkingFormat(BuiltinMainImage()));
+    page.BackImageViewer->SetBitmap(ToWorkingFormat(BuiltinBackgroundImage()));
+
+    // Translated texts: each control's key is its design text.
+    const auto bindText = [&lang](auto* control, const char* key) {
+        lang.Bind(control, QString::fromUtf8(key), [control](const QString& text) { control->setText(text); });
+    };
+    QWidget* tab = page.SplashTab;
+    lang.Bind(tab, QStringLiteral("Splash"), [tabs, tab](const QString& text) { tabs->setTabText(tabs->indexOf(tab), text); });
+    bindText(page.ExportButton, "Export...");
+    bindText(page.Label3, "Splash image");
+    bindText(page.Label1, "Main image");
+    bindText(page.Label2, "Background image");
+    bindText(page.UseMainImageChk, "Show");
+    bindText(page.StretchBackImageChk, "Stretch");
+}
+
+} // namespace quorrin

@@ -1,0 +1,66 @@
+#pragma once
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QWidget;
+
+namespace quorrin {
+
+class TFloatAnimation;
+class TImageViewer;
+class TLang;
+class TRectangle;
+class TRippleEffect;
+class TTrackBar;
+
+// The controls of the Splash tab, named as in the designed control tree: the
+// two source pictures on the left, the export bar, the target list and the
+// preview on the right.
+struct TSplashPageControls {
+    QWidget* SplashTab = nullptr;
+    QSplitter* Splitter1 = nullptr; // holds SplashImageLayout and Layout2
+    QWidget* SplashImageLayout = nullptr;
+    QSplitter* Splitter2 = nullptr; // holds MainImageLayout and BackImageLayout
+    QWidget* MainImageLayout = nullptr;
+    QWidget* MainImageLayout1 = nullptr;
+    QWidget* Layout4 = nullptr;
+    TRectangle* Rectangle1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* MainMarginLabel = nullptr;
+    TTrackBar* MainMarginTrackBar = nullptr;
+    QLabel* MainOpacityLabel = nullptr;
+    TTrackBar* MainOpacityTrackBar = nullptr;
+    TImageViewer* MainImageViewer = nullptr;
+    TRippleEffect* RippleEffect1 = nullptr;
+    TFloatAnimation* FloatAnimation1 = nullptr;
+    QCheckBox* UseMainImageChk = nullptr;
+    QWidget* BackImageLayout = nullptr;
+    QWidget* Layout5 = nullptr;
+    TRectangle* Rectangle2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* StretchBackImageChk = nullptr;
+    TImageViewer* BackImageViewer = nullptr;
+    TRippleEffect* RippleEffect2 = nullptr;
+    TFloatAnimation* FloatAnimation2 = nullptr;
+    QWidget* Layout2 = nullptr;
+    TRectangle* Rectangle3 = nullptr;
+    QLabel* Label3 = nullptr;
+    QWidget* Layout7 = nullptr;
+    QPushButton* ExportButton = nullptr;
+    QComboBox* LangCB = nullptr;
+    QListWidget* SizeListView = nullptr;
+    TImageViewer* SplashImageViewer = nullptr;
+    QProgressBar* ExportProgressBar = nullptr;
+};
+
+// Builds the Splash tab as the first page of tabs, with its designed values
+// and the built-in pictures, and binds its texts to lang.
+void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang);
+
+} // namespace quorrin

@@ -1,0 +1,130 @@
+#include "image_viewer.h"
+#include "main_form.h"
+#include "widgets.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace quorrin;
+using namespace quorrin::testing;
+
+// The window's export: the folder dialog, the progress bar, the preview
+// following the targets, the completion message and the files.
+class TestExportFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportWritesEveryTarget()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w->SizeListView->setCurrentRow(2);
+        w.dialogs->folders = {dir.path()};
+        w->ExportButton->click();
+
+        QVERIFY(w.dialogs->errors.isEmpty());
+        QCOMPARE(w.dialogs->messages,
+                 QStringList{QStringLiteral("匯出到 %1/ 目錄完成！").arg(dir.path())});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
+        QCOMPARE(w->ExportProgressBar->maximum(), 36);
+        QCOMPARE(w->ExportProgressBar->value(), 36);
+        // The preview holds the last target; the selection is untouched.
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(2732, 2048));
+        QCOMPARE(w->SizeListView->currentRow(), 2);
+        w->MainOpacityTrackBar->SetValue(50);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+    }
+
+    void exportCancelled()
+    {
+        Window w;
+        w->ExportButton->click();
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QVERIFY(w.dialogs->errors.isEmpty());
+        QCOMPARE(w->ExportProgressBar->value(), 0);
+        QCOMPARE(w->ExportProgressBar->maximum(), 100);
+    }
+
+    // Returning to the Splash tab during an export rebuilds the window's list,
+    // not the one being exported.
+    void exportKeepsItsList()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.dialogs->folders = {dir.path()};
+        QTimer::singleShot(0, w.form.get(), [&w] {
+            w->SizeMemo->setPlainText(QStringLiteral("10 x 10"));
+            ReturnToSplashTab(w.form.get());
+        });
+        w->ExportButton->click();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
+        QCOMPARE(w->SizeListView->count(), 1);
+        QCOMPARE(w.dialogs->messages.size(), 1);
+    }
+
+    void exportErrorEndsTheExport()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("640x480.9.png"));
+        Window w;
+        w.dialogs->folders = {dir.path()};
+        w->ExportButton->click();
+        QCOMPARE(w.dialogs->errors.size(), 1);
+        QVERIFY(w.dialogs->errors.first().contains(QStringLiteral("640x480.9.png")));
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QCOMPARE(w->ExportProgressBar->value(), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+    }
+
+    // The command line writes exactly the files of the window's export.
+    void sameFilesAsTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString fromWindow = dir.filePath(QStringLiteral("window"));
+        QDir().mkpath(fromWindow);
+        {
+            Window w;
+            w.dialogs->folders = {fromWindow};
+            w->SizeMemo->setPlainText(QStringLiteral("9-patch: 426 x 320\n1242 x 2688\n2732 x 2048"));
+            ReturnToSplashTab(w.form.get());
+            w->ExportButtonClick();
+        }
+        const QString sizes = WriteBytes(dir, QStringLiteral("sizes.txt"), "9-patch: 426 x 320\n1242 x 2688\n2732 x 2048");
+        const QString fromCommandLine = dir.filePath(QStringLiteral("cli"));
+        QProcess program;
+        program.start(QStringLiteral(QUORRIN_PROGRAM), {QStringLiteral("--export"), fromCommandLine,
+                                                        QStringLiteral("--sizes"), sizes});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+
+        const QStringList names = QDir(fromWindow).entryList(QDir::Files);
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(QDir(fromCommandLine).entryList(QDir::Files), names);
+        for (const QString& name : names) {
+            QFile a(QDir(fromWindow).filePath(name));
+            QFile b(QDir(fromCommandLine).filePath(name));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(name));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QApplication app(argc, argv);
+    TestExportFlow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_export_flow.moc"

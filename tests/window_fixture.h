@@ -1,0 +1,79 @@
+#pragma once
+
+// What the window's tests share: a window whose dialogs answer from a
+// script, and small files to load.
+
+#include "main_form.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace quorrin::testing {
+
+// Answers the window's dialogs from a script and records what it shows.
+struct ScriptedDialogs : TDialogs {
+    QStringList files;   // answers in turn; an empty one cancels
+    QStringList folders;
+    QStringList messages;
+    QStringList errors;
+
+    std::optional<QString> OpenImageFile(QWidget*) override { return Next(files); }
+    std::optional<QString> SelectDirectory(QWidget*) override { return Next(folders); }
+    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
+
+    static std::optional<QString> Next(QStringList& answers)
+    {
+        const QString next = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (next.isEmpty())
+            return std::nullopt;
+        return next;
+    }
+};
+
+struct Window {
+    ScriptedDialogs* dialogs;
+    std::unique_ptr<TMainForm> form;
+
+    explicit Window(const QString& locale = QStringLiteral("en"))
+    {
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        form = std::make_unique<TMainForm>(std::move(scripted), locale);
+        form->show();
+    }
+    TMainForm* operator->() const { return form.get(); }
+};
+
+inline QString WritePng(const QTemporaryDir& dir, const QString& name, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+inline QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+inline void ReturnToSplashTab(TMainForm* form)
+{
+    form->MainTabControl->setCurrentWidget(form->SizeTab);
+    form->MainTabControl->setCurrentWidget(form->SplashTab);
+}
+
+} // namespace quorrin::testing
