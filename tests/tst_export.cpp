@@ -1,10 +1,12 @@
 #include "builtin_pictures.h"
 #include "export.h"
+#include "export_folder.h"
 #include "file_writer.h"
 #include "nine_patch.h"
 #include "splash_error.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -163,6 +165,97 @@ private slots:
     }
 
     // The files are valid PNG to an independent checker.
+    // A folder on the way to a file that is a link out of the export folder
+    // stops the export before anything is written; the export folder itself
+    // may be a link, and so may a folder that stays inside it.
+    void linkedFolders_data()
+    {
+        QTest::addColumn<QString>("link");   // below the export folder
+        QTest::addColumn<bool>("outside");   // leads outside it
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("subfolder out") << "res/drawable" << true << true;
+        QTest::newRow("top folder out") << "res" << true << true;
+        QTest::newRow("subfolder inside") << "res/drawable" << false << false;
+        QTest::newRow("export folder itself") << "" << true << false;
+    }
+
+    void linkedFolders()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, outside);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString away = dir.filePath(QStringLiteral("away"));
+        QDir().mkpath(away);
+        QString root = dir.filePath(QStringLiteral("export"));
+        QDir().mkpath(root);
+        if (link.isEmpty()) {
+            QVERIFY(QFile::link(away, dir.filePath(QStringLiteral("linked"))));
+            root = dir.filePath(QStringLiteral("linked"));
+        } else {
+            const QString linkPath = root + u'/' + link;
+            QDir().mkpath(QFileInfo(linkPath).absolutePath());
+            const QString target = outside ? away : root + QStringLiteral("/inside");
+            QDir().mkpath(target);
+            QVERIFY(QFile::link(target, linkPath));
+        }
+
+        const QList<ExportItem> items = {{TSplash{{8, 8}, false}, QStringLiteral("top.png"), 0},
+                                         {TSplash{{8, 8}, false}, QStringLiteral("res/drawable/splash.png"), 0}};
+        ExportSettings settings;
+        settings.inputSets = {BuiltinInputs()};
+        QString error;
+        try {
+            ExportItems(items, root, settings);
+        } catch (const SplashError& e) {
+            error = e.message();
+        }
+        if (refused) {
+            QVERIFY2(error.contains(QStringLiteral("is a link to")) && error.contains(link), qPrintable(error));
+            QVERIFY(!QFileInfo::exists(root + QStringLiteral("/top.png")));
+            QVERIFY(QDir(away).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        } else {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(QFileInfo::exists(root + QStringLiteral("/res/drawable/splash.png")));
+        }
+    }
+
+    // A second export into a folder another one holds fails at once and
+    // writes nothing.
+    void lockedFolderIsRefused()
+    {
+        QTemporaryDir dir;
+        QLockFile other(dir.filePath(ExportFolderGuard::LockFileName()));
+        QVERIFY(other.tryLock(0));
+        QString error;
+        try {
+            Export(ParseSplashSizes({QStringLiteral("10 x 10")}), dir.path());
+        } catch (const SplashError& e) {
+            error = e.message();
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("Another export is writing into the folder")), qPrintable(error));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        other.unlock();
+        QCOMPARE(Export(ParseSplashSizes({QStringLiteral("10 x 10")}), dir.path()).size(), 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(ExportFolderGuard::LockFileName())));
+    }
+
+    // What a killed export left beside its files goes; other hidden files stay.
+    void leftTemporariesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QStringList left = {QStringLiteral(".10x10.png.0123abcd.tmp"), QStringLiteral(".notes.0123abcd.tmp"),
+                                  QStringLiteral(".10x10.png.tmp")};
+        for (const QString& name : left) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Export(ParseSplashSizes({QStringLiteral("10 x 10")}), dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral(".10x10.png.tmp"), QStringLiteral(".notes.0123abcd.tmp"),
+                              QStringLiteral("10x10.png")}));
+    }
+
     void pngcheckAccepts()
     {
         const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));

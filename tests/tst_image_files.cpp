@@ -80,6 +80,45 @@ QByteArray PngHeader(quint32 width, quint32 height)
     return bytes;
 }
 
+QByteArray Chunk(const QByteArray& type, const QByteArray& body)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(body.size()), chunk.data());
+    chunk.append(type).append(body).append(4, '\0');
+    qToBigEndian(Crc32(type + body), chunk.data() + chunk.size() - 4);
+    return chunk;
+}
+
+// A 2 x 2 RGBA PNG built chunk by chunk: header fields, the zlib stream of
+// the filtered rows and extra chunks before the end can be set at will.
+struct PngBuilder {
+    int compression = 0;
+    int filter = 0;
+    QByteArray rows = QByteArray("\0\xFF\0\0\xFF\0\xFF\0\xFF\0\0\0\xFF\xFF\x80\x80\x80\xFF", 18);
+    QByteArray extraData;   // more bytes in the zlib stream than the rows need
+    QByteArray extraChunks; // before IEND
+    bool badHeaderCrc = false;
+    bool badDataCrc = false;
+
+    QByteArray Build() const
+    {
+        QByteArray header(13, '\0');
+        qToBigEndian(quint32(2), header.data());
+        qToBigEndian(quint32(2), header.data() + 4);
+        header[8] = 8;
+        header[9] = 6;
+        header[10] = char(compression);
+        header[11] = char(filter);
+        QByteArray ihdr = Chunk("IHDR", header);
+        if (badHeaderCrc)
+            ihdr[ihdr.size() - 1] = char(ihdr[ihdr.size() - 1] ^ 1);
+        QByteArray idat = Chunk("IDAT", qCompress(rows + extraData).mid(4)); // qCompress: length, then zlib
+        if (badDataCrc)
+            idat[idat.size() - 1] = char(idat[idat.size() - 1] ^ 1);
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + ihdr + idat + extraChunks + Chunk("IEND", QByteArray());
+    }
+};
+
 QString Fixture(const QString& name)
 {
     return QStringLiteral(QUORRIN_TEST_PICTURES "/") + name;
@@ -340,12 +379,21 @@ private slots:
         indexed.resources = Resource(1047, QByteArray("\x00\x02", 2)); // entry 2 is transparent
         QTest::newRow("indexed") << indexed.Build() << qRgb(200, 100, 0) << QString();
 
-        // Photoshop blends transparent parts of the merged picture with white.
+        // Photoshop blends transparent parts of the merged picture with white;
+        // its documents carry the resolution and channel display resources.
         PsdBuilder matted;
         matted.planes = {QByteArray("\xFF\xFF", 2), QByteArray("\x80\xFF", 2), QByteArray("\x80\xFF", 2),
                          QByteArray("\x80\x00", 2)};
         matted.layerCount = -1;
+        matted.resources = Resource(1005, QByteArray(16, '\0')) + Resource(1077, QByteArray(14, '\0'));
         QTest::newRow("matted on white") << matted.Build() << qRgba(255, 1, 1, 128) << QString();
+
+        // Other writers store the colours as they are, whatever they look like.
+        PsdBuilder unmatted = matted;
+        unmatted.planes = {QByteArray("\xC8\xC8", 2), QByteArray("\xC8\xC8", 2), QByteArray("\xC8\xC8", 2),
+                           QByteArray("\x80\x80", 2)};
+        unmatted.resources = Resource(1005, QByteArray(16, '\0'));
+        QTest::newRow("not matted") << unmatted.Build() << qRgba(200, 200, 200, 128) << QString();
 
         PsdBuilder cmyk;
         cmyk.mode = 4;
@@ -404,6 +452,80 @@ private slots:
         QImage thin(16385, 1, QImage::Format_RGB32);
         thin.fill(Qt::green);
         QCOMPARE(LoadPicture(Write(dir, QStringLiteral("thin.png"), Encoded(thin, "PNG"))).size(), QSize(16384, 1));
+    }
+
+    // Files made to break a reader: each is refused with a message, or loads,
+    // and none crashes, overflows or takes memory its data do not justify.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("size");     // loaded; empty when refused
+        QTest::addColumn<QString>("message"); // in the refusal
+
+        QTest::newRow("JPEG 2000 too wide for its levels")
+            << "wide.j2k" << ReadAll(Fixture(QStringLiteral("j2k-wide-one-level.j2k"))) << QSize(16384, 1) << QString();
+        QTest::newRow("JPEG 2000 cut in its header")
+            << "cut.j2k" << ReadAll(Fixture(QStringLiteral("j2k.j2k"))).left(60) << QSize() << "JPEG 2000";
+
+        // 56 channels of 16 x 16,777,216 pixels, RLE, in 40 bytes.
+        QByteArray psd("8BPS");
+        psd += QByteArray("\0\1\0\0\0\0\0\0\0\x38\x01\0\0\0\0\0\0\x10\0\x08\0\x03", 22);
+        psd += QByteArray(12, '\0') + QByteArray("\0\1", 2);
+        QTest::newRow("PSD row table the file lacks") << "rows.psd" << psd << QSize() << "ends before";
+
+        QTest::newRow("PNG claiming 2^31 - 1 square")
+            << "claims.png" << PngHeader(0x7FFFFFFF, 0x7FFFFFFF) << QSize() << "claims 2147483647 x 2147483647";
+        QTest::newRow("BMP claiming 2^31 - 1 square")
+            << "claims.bmp" << BmpHeader(0x7FFFFFFF, 0x7FFFFFFF) << QSize() << QString("");
+
+        PngBuilder png;
+        QTest::newRow("PNG, plain") << "plain.png" << png.Build() << QSize(2, 2) << QString();
+        PngBuilder trailing;
+        trailing.extraData = QByteArray(100, '\0');
+        QTest::newRow("PNG, more data than rows") << "trailing.png" << trailing.Build() << QSize(2, 2) << QString();
+        PngBuilder headerCrc;
+        headerCrc.badHeaderCrc = true;
+        QTest::newRow("PNG, bad header CRC") << "crc.png" << headerCrc.Build() << QSize() << "";
+        PngBuilder dataCrc;
+        dataCrc.badDataCrc = true;
+        QTest::newRow("PNG, bad data CRC") << "crc.png" << dataCrc.Build() << QSize() << "";
+        PngBuilder filter;
+        filter.filter = 1;
+        QTest::newRow("PNG, filter method 1") << "filter.png" << filter.Build() << QSize() << "";
+        PngBuilder compression;
+        compression.compression = 1;
+        QTest::newRow("PNG, compression method 1") << "method.png" << compression.Build() << QSize() << "";
+        PngBuilder critical;
+        critical.extraChunks = Chunk("ABCD", QByteArray("x"));
+        QTest::newRow("PNG, unknown critical chunk") << "chunk.png" << critical.Build() << QSize() << "";
+        PngBuilder ancillary;
+        ancillary.extraChunks = Chunk("abCd", QByteArray("x"));
+        QTest::newRow("PNG, unknown ancillary chunk") << "chunk.png" << ancillary.Build() << QSize(2, 2) << QString();
+        PngBuilder mentionsSvg;
+        mentionsSvg.extraChunks = Chunk("tEXt", QByteArray("Comment\0<svg> drawn in a tool", 30));
+        QTest::newRow("PNG without extension mentioning <svg") << "picture" << mentionsSvg.Build() << QSize(2, 2)
+                                                               << QString();
+    }
+
+    void hostileFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = Write(dir, name, content);
+        if (size.isValid()) {
+            QImage image;
+            const QString text = Message([&] { image = LoadPicture(path); });
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+            QCOMPARE(image.size(), size);
+        } else {
+            const QString text = Message([&path] { LoadPicture(path); });
+            QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
+                     qPrintable(text));
+        }
     }
 
     void failures_data()

@@ -4,6 +4,7 @@
 #include "builtin_pictures.h"
 #include "compositor.h"
 #include "export.h"
+#include "export_folder.h"
 #include "file_writer.h"
 #include "image_files.h"
 #include "preset.h"
@@ -251,9 +252,16 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
     try {
         try {
             plan = MakePlan(options, in);
+            QStringList paths;
+            for (const ExportItem& item : plan.items)
+                paths.append(item.relativePath);
+            for (const TextFile& text : plan.texts)
+                paths.append(text.relativePath);
+            const ExportFolderGuard guard(plan.folder, paths);
             ExportSettings settings;
             settings.inputSets = plan.inputSets;
             settings.skipRepeatedPaths = true;
+            settings.guardFolder = false;
             settings.committed = [&](const ExportedFile& file) {
                 written.append(file);
                 bytes += file.bytes;

@@ -62,7 +62,9 @@ convert "$tmp/rgba.png" -evaluate multiply 1 -depth 16 -compress RLE psd-16bit.p
 # JPEG 2000, lossless, as a JP2 file and as a raw codestream.
 opj_compress -n 3 -i "$tmp/rgba.png" -o jp2.jp2 >/dev/null
 opj_compress -n 3 -i "$tmp/rgb.png" -o j2k.j2k >/dev/null
+# JPEG 2000 wider than the largest bitmap with a single resolution level, so
+# that it cannot be reduced while it is decoded.
+/usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(b"P5\n16400 1\n255\n" + bytes([128]) * 16400)' > "$tmp/wide.pgm"
+opj_compress -n 1 -i "$tmp/wide.pgm" -o j2k-wide-one-level.j2k >/dev/null
 ls -l
-# A Photoshop header that claims 16384 x 16384 pixels and holds none.
-/usr/bin/python3 -c 'import struct, sys; sys.stdout.buffer.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 16384, 16384, 8, 3) + bytes(14))' > psd-huge-header.psd
 # svg.svg is written by hand: the same picture as four rectangles.

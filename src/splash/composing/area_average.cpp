@@ -333,8 +333,9 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, P
     const int averaged = yEnd - yBegin;
     const qint64 sourceRows = rows.first[yEnd - 1] + rows.count[yEnd - 1] - rows.first[yBegin];
     const bool large = qint64(xEnd - xBegin) * averaged + qint64(channels / 4) * sourceRows >= 1024 * 1024;
+    const int firstRow = yBegin; // clang 14 cannot capture a structured binding
     InRowHalves(averaged, large,
-                [&job, yBegin](int first, int last) { AverageRows(job, yBegin + first, yBegin + last); });
+                [&job, firstRow](int first, int last) { AverageRows(job, firstRow + first, firstRow + last); });
     return patch;
 }
 

@@ -46,7 +46,7 @@ bool EqualsAsciiCaseInsensitive(const QString& a, const QString& b)
 // Refuses a picture whose header claims more pixels than can be held.
 void CheckClaimedSize(QSize size)
 {
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(kDecodeLimitMiB) * 1024 * 1024)
+    if (size.isValid() && qint64(size.width()) * size.height() > qint64(kDecodeLimitMiB) * 1024 * 1024 / 4)
         Refuse(QStringLiteral("The picture claims %1 x %2 pixels, more than can be read.")
                    .arg(size.width())
                    .arg(size.height()));
@@ -113,10 +113,12 @@ void CheckComplete(const QByteArray& format, QByteArrayView data)
         const quint32 compression = qFromLittleEndian<quint32>(b + 30);
         if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
             const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-            if (offset + rowBytes * height > data.size())
+            const std::optional<qint64> pixelBytes = CheckedProduct(rowBytes, height);
+            const qint64 held = std::max<qint64>(0, data.size() - offset);
+            if (!pixelBytes || *pixelBytes > held)
                 Refuse(QStringLiteral("The BMP file holds %1 of the %2 bytes of pixels its header states: it is cut short.")
-                           .arg(std::max<qint64>(0, data.size() - offset))
-                           .arg(rowBytes * height));
+                           .arg(held)
+                           .arg(pixelBytes ? QString::number(*pixelBytes) : QStringLiteral("more than 2^63")));
         }
     }
 }

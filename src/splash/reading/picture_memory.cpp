@@ -9,6 +9,15 @@
 #include <sys/mman.h>
 #endif
 
+// GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORRIN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORRIN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace quorrin {
 
 namespace {
@@ -20,7 +29,7 @@ void FreePicture(void* info)
     delete static_cast<PictureMemory*>(info);
 }
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(QUORRIN_ADDRESS_SANITIZER)
 // size bytes, a multiple of kHugePage, at an address aligned to it: a
 // mapping one huge page longer, with the slack at both ends unmapped.
 std::uint8_t* MapAligned(std::size_t size)
@@ -63,7 +72,7 @@ PictureMemory AllocatePictureMemory(std::size_t size)
     const bool large = size >= kHugePage;
     const std::size_t alignment = large ? kHugePage : 64;
     const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(QUORRIN_ADDRESS_SANITIZER)
     if (large)
         return PictureMemory(MapAligned(rounded), PictureMemoryFree{rounded});
 #endif

@@ -1,5 +1,6 @@
 #include "export.h"
 
+#include "export_folder.h"
 #include "file_writer.h"
 #include "nine_patch.h"
 #include "picture_memory.h"
@@ -217,6 +218,14 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
         items.append(item);
     }
 
+    std::optional<ExportFolderGuard> guard;
+    if (settings.guardFolder) {
+        QStringList written;
+        for (const ExportItem& item : items)
+            written.append(item.relativePath);
+        guard.emplace(folder, written);
+    }
+
     const qsizetype count = items.size();
     ResultSlots results(count);
     std::mutex mutex; // guards next, memoryInUse and stop
@@ -322,6 +331,10 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
 {
     const qsizetype count = targets.size();
     const QList<ExportItem> items = FlatExportItems(targets);
+    QStringList paths;
+    for (const ExportItem& item : items)
+        paths.append(item.relativePath);
+    const ExportFolderGuard guard(folder, paths);
 
     // Encoding and writing go to worker threads while the next target is
     // rendered; a bounded number of pictures wait at once.

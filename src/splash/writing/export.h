@@ -54,12 +54,16 @@ struct ExportSettings {
     QList<SplashInputs> inputSets; // at least one
     int threads = 0;               // 0: one per core
     bool skipRepeatedPaths = false; // a path already written is not written again
+    // Whether the export takes its own ExportFolderGuard; false when the
+    // caller holds one for more files than these.
+    bool guardFolder = true;
     // Called on the calling thread after each file took its name, in order.
     std::function<void(const ExportedFile&)> committed;
 };
 
 // Renders, encodes and writes the items on worker threads, each with buffers
-// it reuses; files take their names in list order. Pictures too large to be
+// it reuses; files take their names in list order. The folder is held as
+// ExportFolderGuard describes. Pictures too large to be
 // made side by side are made alone. Throws SplashError at the first item that
 // cannot be rendered or written, with the item's path as its subject: every
 // earlier file is complete, no later one is written.

@@ -65,43 +65,47 @@ void KeepMessage(const char* message, void* user)
 
 void IgnoreMessage(const char*, void*) {}
 
-// An OpenJPEG decoder over data in memory, freed with it.
+struct CodecFree {
+    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct StreamFree {
+    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+};
+struct ImageFree {
+    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+
+// An OpenJPEG decoder over data in memory; everything it holds is freed with
+// it, also when its constructor fails.
 class Decompression {
 public:
     explicit Decompression(QByteArrayView data)
         : memory_{data, 0}
     {
         const bool codestream = StartsWith(data, kCodestreamSignature, sizeof kCodestreamSignature);
-        codec_ = opj_create_decompress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
-        stream_ = opj_stream_create(64 * 1024, OPJ_TRUE);
+        codec_.reset(opj_create_decompress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
+        stream_.reset(opj_stream_create(64 * 1024, OPJ_TRUE));
         if (!codec_ || !stream_)
             throw std::bad_alloc();
-        opj_set_error_handler(codec_, KeepMessage, &error_);
-        opj_set_warning_handler(codec_, IgnoreMessage, nullptr);
-        opj_set_info_handler(codec_, IgnoreMessage, nullptr);
+        opj_set_error_handler(codec_.get(), KeepMessage, &error_);
+        opj_set_warning_handler(codec_.get(), IgnoreMessage, nullptr);
+        opj_set_info_handler(codec_.get(), IgnoreMessage, nullptr);
         opj_dparameters_t parameters;
         opj_set_default_decoder_parameters(&parameters);
-        if (!opj_setup_decoder(codec_, &parameters))
+        if (!opj_setup_decoder(codec_.get(), &parameters))
             Fail();
         // A truncated codestream is an error, not a picture with holes.
-        opj_decoder_set_strict_mode(codec_, OPJ_TRUE);
-        opj_stream_set_user_data(stream_, &memory_, nullptr);
-        opj_stream_set_user_data_length(stream_, OPJ_UINT64(data.size()));
-        opj_stream_set_read_function(stream_, ReadStream);
-        opj_stream_set_skip_function(stream_, SkipStream);
-        opj_stream_set_seek_function(stream_, SeekStream);
-        if (!opj_read_header(stream_, codec_, &image_))
+        opj_decoder_set_strict_mode(codec_.get(), OPJ_TRUE);
+        opj_stream_set_user_data(stream_.get(), &memory_, nullptr);
+        opj_stream_set_user_data_length(stream_.get(), OPJ_UINT64(data.size()));
+        opj_stream_set_read_function(stream_.get(), ReadStream);
+        opj_stream_set_skip_function(stream_.get(), SkipStream);
+        opj_stream_set_seek_function(stream_.get(), SeekStream);
+        opj_image_t* image = nullptr;
+        const bool read = opj_read_header(stream_.get(), codec_.get(), &image);
+        image_.reset(image); // OpenJPEG may hand out a picture even when it fails
+        if (!read || !image_ || image_->numcomps < 1 || !image_->comps)
             Fail();
-    }
-
-    ~Decompression()
-    {
-        if (image_)
-            opj_image_destroy(image_);
-        if (stream_)
-            opj_stream_destroy(stream_);
-        if (codec_)
-            opj_destroy_codec(codec_);
     }
 
     Decompression(const Decompression&) = delete;
@@ -116,19 +120,56 @@ public:
     opj_image_t* Decode(QSize maxSize)
     {
         // Each resolution level halves the picture; take the largest one that
-        // fits, when the codestream has it.
+        // fits, as far as the codestream has levels. A picture still too large
+        // is reduced by the caller.
         const QSize full = HeaderSize();
         OPJ_UINT32 reduce = 0;
-        while ((full.width() >> reduce) > maxSize.width() || (full.height() >> reduce) > maxSize.height())
+        while (reduce < 31
+               && ((full.width() >> reduce) > maxSize.width() || (full.height() >> reduce) > maxSize.height()))
             ++reduce;
-        if (reduce > 0 && !opj_set_decoded_resolution_factor(codec_, reduce))
-            error_.clear();
-        if (!opj_decode(codec_, stream_, image_) || !opj_end_decompress(codec_, stream_))
+        reduce = std::min(reduce, LowestLevel());
+        CheckMemory(reduce);
+        // OpenJPEG keeps a factor it refused, and decoding with it fails badly.
+        if (reduce > 0 && !opj_set_decoded_resolution_factor(codec_.get(), reduce))
             Fail();
-        return image_;
+        if (!opj_decode(codec_.get(), stream_.get(), image_.get()) || !opj_end_decompress(codec_.get(), stream_.get()))
+            Fail();
+        return image_.get();
     }
 
 private:
+    // The smallest resolution level every component has (levels - 1).
+    OPJ_UINT32 LowestLevel() const
+    {
+        opj_codestream_info_v2_t* info = opj_get_cstr_info(codec_.get());
+        if (!info)
+            return 0;
+        OPJ_UINT32 levels = 32;
+        if (info->m_default_tile_info.tccp_info)
+            for (OPJ_UINT32 i = 0; i < info->nbcomps; ++i)
+                levels = std::min(levels, info->m_default_tile_info.tccp_info[i].numresolutions);
+        opj_destroy_cstr_info(&info);
+        return levels > 0 && levels <= 32 ? levels - 1 : 0;
+    }
+
+    // Every component is decoded into 32-bit samples, then into the picture:
+    // all of it must stay within the limit.
+    void CheckMemory(OPJ_UINT32 reduce) const
+    {
+        const auto reduced = [reduce](OPJ_UINT32 side) { return (qint64(side) + (qint64(1) << reduce) - 1) >> reduce; };
+        const QSize full = HeaderSize();
+        std::optional<qint64> total = CheckedProduct(reduced(OPJ_UINT32(full.width())), reduced(OPJ_UINT32(full.height())), 4);
+        for (OPJ_UINT32 i = 0; i < image_->numcomps && total; ++i) {
+            const opj_image_comp_t& c = image_->comps[i];
+            const std::optional<qint64> samples = CheckedProduct(reduced(c.w), reduced(c.h), 4);
+            total = samples && *samples <= kDecodeMemoryLimit ? std::optional<qint64>(*total + *samples) : std::nullopt;
+        }
+        CheckDecodeMemory(total.value_or(-1), QStringLiteral("%1 components of %2 x %3 pixels")
+                                                  .arg(image_->numcomps)
+                                                  .arg(full.width())
+                                                  .arg(full.height()));
+    }
+
     [[noreturn]] void Fail()
     {
         throw PictureFormatError{error_.isEmpty() ? QStringLiteral("The JPEG 2000 data are damaged or cut short.")
@@ -136,10 +177,10 @@ private:
     }
 
     MemoryStream memory_;
-    opj_codec_t* codec_ = nullptr;
-    opj_stream_t* stream_ = nullptr;
-    opj_image_t* image_ = nullptr;
-    QString error_;
+    QString error_; // before the codec, which reports into it until it is freed
+    std::unique_ptr<opj_codec_t, CodecFree> codec_;
+    std::unique_ptr<opj_stream_t, StreamFree> stream_;
+    std::unique_ptr<opj_image_t, ImageFree> image_;
 };
 
 // A component sample at picture pixel (x, y), scaled to 8 bits.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorrin {
@@ -14,6 +15,18 @@ namespace quorrin {
 struct PictureFormatError {
     QString reason;
 };
+
+// The most memory one picture may take while it is decoded: what the
+// largest bitmap holds (16384 x 16384 pixels of 4 bytes).
+inline constexpr qint64 kDecodeMemoryLimit = qint64(1) << 30;
+
+// Refuses a decode whose buffers, bytes in all, would pass the limit; what
+// names them for the message ("4 components of 9000 x 9000 pixels").
+void CheckDecodeMemory(qint64 bytes, const QString& what);
+
+// bytes = a * b * c with every factor at least 0, or nothing when the product
+// passes what a qint64 holds.
+std::optional<qint64> CheckedProduct(qint64 a, qint64 b, qint64 c = 1);
 
 // A decoder for a kind of picture file that Qt's image plugins lack or read
 // badly. The loader asks these before Qt's plugins. Decoders work on the

@@ -2,6 +2,21 @@
 
 namespace quorrin {
 
+std::optional<qint64> CheckedProduct(qint64 a, qint64 b, qint64 c)
+{
+    qint64 ab = 0, abc = 0;
+    if (a < 0 || b < 0 || c < 0 || __builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc))
+        return std::nullopt;
+    return abc;
+}
+
+void CheckDecodeMemory(qint64 bytes, const QString& what)
+{
+    if (bytes < 0 || bytes > kDecodeMemoryLimit)
+        throw PictureFormatError{
+            QStringLiteral("The picture holds %1: more than can be read (1 GiB at most).").arg(what)};
+}
+
 const std::vector<std::unique_ptr<PictureDecoder>>& OwnPictureDecoders()
 {
     // Those with signatures first, so that detection by content asks them

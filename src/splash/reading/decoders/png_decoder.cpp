@@ -6,6 +6,9 @@
 #include "picture_decoder.h"
 #include "picture_memory.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <libdeflate.h>
 
 #include <cstring>
@@ -24,6 +27,8 @@ struct PngHeader {
     int height = 0;
     int bitDepth = 0;
     int colourType = 0;
+    int compression = 0;
+    int filter = 0;
     int interlace = 0;
     int channels() const { return colourType == 6 ? 4 : 3; }
 };
@@ -39,9 +44,56 @@ PngHeader ReadHeader(QByteArrayView data)
     h.height = int(std::min<std::uint32_t>(in.U32BE(), 0x7FFFFFFF));
     h.bitDepth = in.U8();
     h.colourType = in.U8();
-    in.Skip(2);
+    h.compression = in.U8();
+    h.filter = in.U8();
     h.interlace = in.U8();
     return h;
+}
+
+[[noreturn]] void Damaged(const QString& what)
+{
+    throw PictureFormatError{QStringLiteral("The PNG file is damaged: %1.").arg(what)};
+}
+
+QString ChunkName(const std::uint8_t* type)
+{
+    QString name;
+    for (int i = 0; i < 4; ++i)
+        name += (type[i] >= 0x20 && type[i] < 0x7F) ? QChar(type[i]) : QChar(u'?');
+    return name;
+}
+
+// The compressed data of every IDAT chunk, in order, checked as libpng checks
+// them: a damaged critical chunk or one of an unknown kind is an error; a
+// damaged ancillary chunk is passed over, as any ancillary chunk is here.
+std::vector<std::uint8_t> PictureData(QByteArrayView data)
+{
+    std::vector<std::uint8_t> compressed;
+    ByteReader in(data, 8);
+    for (bool first = true;; first = false) {
+        const std::uint32_t length = in.U32BE();
+        if (length > 0x7FFFFFFFu)
+            Damaged(QStringLiteral("a chunk is longer than PNG allows"));
+        const std::uint8_t* type = in.Take(4);
+        const std::uint8_t* body = in.Take(length);
+        const std::uint32_t crc = in.U32BE();
+        const bool critical = !(type[0] & 0x20);
+        const bool isIhdr = std::memcmp(type, "IHDR", 4) == 0;
+        if (first != isIhdr)
+            Damaged(QStringLiteral("the header is not the first chunk"));
+        if (critical && libdeflate_crc32(libdeflate_crc32(0, type, 4), body, length) != crc)
+            Damaged(QStringLiteral("the %1 chunk fails its check").arg(ChunkName(type)));
+        if (isIhdr) {
+            if (length != 13)
+                Damaged(QStringLiteral("the header has the wrong length"));
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed.insert(compressed.end(), body, body + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return compressed;
+        } else if (critical && std::memcmp(type, "PLTE", 4) != 0) {
+            Damaged(QStringLiteral("it holds a critical chunk of an unknown kind (%1)").arg(ChunkName(type)));
+        }
+    }
 }
 
 int Paeth(int a, int b, int c)
@@ -83,6 +135,19 @@ void Unfilter(int type, std::uint8_t* row, const std::uint8_t* previous, std::si
     }
 }
 
+QImage ReadWithQt(QByteArrayView data)
+{
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAllocationLimit(int(kDecodeMemoryLimit >> 20));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw PictureFormatError{QStringLiteral("The PNG picture data are damaged: %1").arg(reader.errorString())};
+    return image;
+}
+
 class PngDecoder final : public PictureDecoder {
 public:
     const char* Name() const override { return "png"; }
@@ -111,20 +176,11 @@ public:
         const int bpp = h.channels();
         const std::size_t rowBytes = std::size_t(h.width) * std::size_t(bpp);
 
-        // The compressed data of every IDAT chunk, in order.
-        std::vector<std::uint8_t> compressed;
-        ByteReader in(data, 8);
-        bool ended = false;
-        while (!ended) {
-            const std::uint32_t length = in.U32BE();
-            const std::uint8_t* type = in.Take(4);
-            const std::uint8_t* body = in.Take(length);
-            in.Skip(4); // CRC; the zlib checksum guards the picture data
-            if (std::memcmp(type, "IDAT", 4) == 0)
-                compressed.insert(compressed.end(), body, body + length);
-            else if (std::memcmp(type, "IEND", 4) == 0)
-                ended = true;
-        }
+        if (h.compression != 0)
+            Damaged(QStringLiteral("unknown compression method %1").arg(h.compression));
+        if (h.filter != 0)
+            Damaged(QStringLiteral("unknown filter method %1").arg(h.filter));
+        const std::vector<std::uint8_t> compressed = PictureData(data);
 
         const std::size_t filteredSize = (rowBytes + 1) * std::size_t(h.height);
         const PictureMemory filtered = AllocatePictureMemory(filteredSize);
@@ -135,6 +191,10 @@ public:
         const libdeflate_result result = libdeflate_zlib_decompress(decompressor, compressed.data(), compressed.size(),
                                                                     filtered.get(), filteredSize, &actual);
         libdeflate_free_decompressor(decompressor);
+        // A stream that holds more than the rows need is valid PNG; the
+        // general decoder reads it, as libpng does.
+        if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
+            return ReadWithQt(data);
         if (result != LIBDEFLATE_SUCCESS || actual != filteredSize)
             throw PictureFormatError{QStringLiteral("The PNG picture data are damaged or cut short.")};
 

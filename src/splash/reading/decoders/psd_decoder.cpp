@@ -77,6 +77,8 @@ void UnpackBits(const std::uint8_t* in, qsizetype inSize, std::uint8_t* out, qsi
 struct Resources {
     bool hasRealMergedData = true;
     bool hasAlphaNames = false;
+    bool hasResolution = false;  // written by Photoshop, and by some other writers
+    bool hasDisplayInfo = false; // how Photoshop shows the saved channels
     int transparentIndex = -1;
 };
 
@@ -99,6 +101,10 @@ Resources ReadResources(ByteReader& in, qint64 length)
             found.hasAlphaNames = size > 0;
         } else if (id == 1047 && size >= 2) { // transparent palette index
             found.transparentIndex = in.U16BE();
+        } else if (id == 1005) {
+            found.hasResolution = true;
+        } else if (id == 1007 || id == 1077) {
+            found.hasDisplayInfo = true;
         }
         in.Seek(dataStart);
         in.Skip(qint64(size) + (size % 2));
@@ -108,24 +114,12 @@ Resources ReadResources(ByteReader& in, qint64 length)
 }
 
 // Photoshop stores the transparent parts of the merged picture blended with
-// white. Data written so all agree with that when no channel is darker than
-// the white showing through; other writers store the colours as they are.
-bool MattedOnWhite(const QImage& image)
+// white. Its documents say who wrote them through the resources Photoshop
+// always writes (resolution and channel display); other writers store the
+// colours as they are, and no guess is made from the pixels.
+bool MattedOnWhite(const Resources& resources)
 {
-    bool anyTransparent = false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int a = qAlpha(line[x]);
-            if (a == 255)
-                continue;
-            anyTransparent = true;
-            const int floor = 255 - a - 1;
-            if (qRed(line[x]) < floor || qGreen(line[x]) < floor || qBlue(line[x]) < floor)
-                return false;
-        }
-    }
-    return anyTransparent;
+    return resources.hasResolution && resources.hasDisplayInfo;
 }
 
 void RemoveWhiteMatte(QImage& image)
@@ -217,14 +211,33 @@ public:
             throw PictureFormatError{
                 QStringLiteral("The Photoshop document's merged picture is compressed in a way that cannot be read.")};
 
+        // Everything the header claims must be in the file before anything is
+        // allocated for it, and what is allocated must stay within the limit.
         const qsizetype bytesPerSample = h.depth / 8;
         const qsizetype rowBytes = qsizetype(h.width) * bytesPerSample;
         const qint64 rows = qint64(h.channels) * h.height;
-        std::vector<qint64> rowLengths;
+        const qint64 rowsRead = qint64(channelsRead) * h.height;
+        const int countBytes = large ? 4 : 2;
+        std::vector<std::uint32_t> rowLengths;
+        if (compression == 0) {
+            if (rowsRead > in.Remaining() / rowBytes)
+                ByteReader::Truncated();
+        } else {
+            if (rows > in.Remaining() / countBytes)
+                ByteReader::Truncated();
+        }
+        const qint64 pictureBytes = CheckedProduct(h.width, h.height, 4).value_or(-1);
+        CheckDecodeMemory(pictureBytes < 0 ? -1 : pictureBytes + (compression == 1 ? rows * 4 : 0) + rowBytes,
+                          QStringLiteral("%1 channels of %2 x %3 pixels").arg(h.channels).arg(h.width).arg(h.height));
         if (compression == 1) {
             rowLengths.resize(std::size_t(rows));
-            for (qint64& length : rowLengths)
+            for (std::uint32_t& length : rowLengths)
                 length = large ? in.U32BE() : in.U16BE();
+            qint64 packed = 0;
+            for (qint64 i = 0; i < rowsRead; ++i)
+                packed += rowLengths[std::size_t(i)];
+            if (packed > in.Remaining())
+                ByteReader::Truncated();
         }
 
         QImage image(h.width, h.height, QImage::Format_ARGB32);
@@ -275,7 +288,7 @@ public:
                 }
             }
         }
-        if (hasAlpha && MattedOnWhite(image))
+        if (hasAlpha && MattedOnWhite(resources))
             RemoveWhiteMatte(image);
         return image;
     }

@@ -19,6 +19,19 @@ bool LooksLikeSvg(QByteArrayView data)
     return head.contains("<svg") || head.contains("<SVG");
 }
 
+// Whether the data begin as an XML document does: a "<" after an optional
+// byte order mark and white space. A binary picture whose metadata mention
+// "<svg" does not.
+bool StartsAsMarkup(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    qsizetype i = 0;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+        ++i;
+    return i < data.size() && data[i] == '<';
+}
+
 bool IsGzip(QByteArrayView data)
 {
     return data.size() >= 2 && quint8(data[0]) == 0x1F && quint8(data[1]) == 0x8B;
@@ -41,7 +54,9 @@ public:
 
     bool CanRead(QByteArrayView data, bool byName) const override
     {
-        return LooksLikeSvg(data) || (byName && IsGzip(data));
+        if (byName)
+            return LooksLikeSvg(data) || IsGzip(data);
+        return StartsAsMarkup(data) && LooksLikeSvg(data);
     }
 
     QSize Size(QByteArrayView data) const override

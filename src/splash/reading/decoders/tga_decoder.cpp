@@ -155,15 +155,28 @@ public:
             }
         };
 
+        // The file must be able to hold every pixel before they are allocated:
+        // raw, all of them; compressed, at least one packet per 128.
+        const qint64 count = qint64(h.width) * h.height;
+        const qint64 leastBytes = h.Rle() ? (count + 127) / 128 * (1 + pixelBytes) : count * pixelBytes;
+        if (leastBytes > in.Remaining())
+            ByteReader::Truncated();
+        CheckDecodeMemory(count * 4, QStringLiteral("%1 x %2 pixels").arg(h.width).arg(h.height));
         QImage image(h.width, h.height, QImage::Format_ARGB32);
         if (image.isNull())
             throw std::bad_alloc();
-        const qint64 count = qint64(h.width) * h.height;
-        std::vector<QRgb> pixels(std::size_t(count), 0);
+        image.fill(0);
+        // Pixels come in file order; each goes straight to its place.
+        const auto put = [&](qint64 i, QRgb value) {
+            const int y = int(i / h.width);
+            const int x = int(i % h.width);
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(h.TopToBottom() ? y : h.height - 1 - y));
+            line[h.RightToLeft() ? h.width - 1 - x : x] = value;
+        };
         if (!h.Rle()) {
             const std::uint8_t* p = in.Take(count * pixelBytes);
             for (qint64 i = 0; i < count; ++i)
-                pixels[std::size_t(i)] = decode(p + i * pixelBytes);
+                put(i, decode(p + i * pixelBytes));
         } else {
             qint64 i = 0;
             while (i < count) {
@@ -171,24 +184,15 @@ public:
                 const qint64 run = std::min<qint64>((packet & 0x7F) + 1, count - i);
                 if (packet & 0x80) {
                     const QRgb value = decode(in.Take(pixelBytes));
-                    std::fill_n(pixels.begin() + i, run, value);
+                    for (qint64 k = 0; k < run; ++k)
+                        put(i + k, value);
                 } else {
                     const std::uint8_t* p = in.Take(run * pixelBytes);
                     for (qint64 k = 0; k < run; ++k)
-                        pixels[std::size_t(i + k)] = decode(p + k * pixelBytes);
+                        put(i + k, decode(p + k * pixelBytes));
                 }
                 i += run;
             }
-        }
-
-        for (int y = 0; y < h.height; ++y) {
-            const int row = h.TopToBottom() ? y : h.height - 1 - y;
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-            const QRgb* source = pixels.data() + qint64(y) * h.width;
-            if (h.RightToLeft())
-                std::reverse_copy(source, source + h.width, line);
-            else
-                std::copy(source, source + h.width, line);
         }
         return image;
     }
