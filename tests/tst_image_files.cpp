@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -118,6 +119,26 @@ struct PngBuilder {
         return QByteArray("\x89PNG\r\n\x1a\n", 8) + ihdr + idat + extraChunks + Chunk("IEND", QByteArray());
     }
 };
+
+// A JPEG 2000 codestream of side x side pixels in count 8-bit components,
+// with one empty tile: the header alone.
+QByteArray Jpeg2000Components(int count, quint32 side)
+{
+    QByteArray bytes;
+    const auto u16 = [&bytes](quint16 v) { bytes.append(char(v >> 8)).append(char(v)); };
+    const auto u32 = [&u16](quint32 v) { u16(quint16(v >> 16)); u16(quint16(v)); };
+    u16(0xFF4F);                                   // SOC
+    u16(0xFF51), u16(quint16(38 + 3 * count));     // SIZ
+    u16(0), u32(side), u32(side), u32(0), u32(0), u32(side), u32(side), u32(0), u32(0), u16(quint16(count));
+    for (int i = 0; i < count; ++i)
+        bytes.append("\x07\x01\x01", 3);
+    u16(0xFF52), u16(12);                          // COD: no levels, 5-3 transform
+    bytes.append("\x00\x00\x00\x01\x00\x00\x02\x02\x00\x01", 10);
+    u16(0xFF5C), u16(4), bytes.append("\x40\x40", 2); // QCD
+    u16(0xFF90), u16(10), u16(0), u32(0), bytes.append("\x00\x01", 2); // SOT
+    u16(0xFF93), u16(0xFFD9);                      // SOD, EOC
+    return bytes;
+}
 
 QString Fixture(const QString& name)
 {
@@ -468,6 +489,9 @@ private slots:
         QTest::newRow("JPEG 2000 cut in its header")
             << "cut.j2k" << ReadAll(Fixture(QStringLiteral("j2k.j2k"))).left(60) << QSize() << "JPEG 2000";
 
+        QTest::newRow("JPEG 2000 with too many components")
+            << "many.j2k" << Jpeg2000Components(80, 4096) << QSize() << "80 components of 4096 x 4096 pixels";
+
         // 56 channels of 16 x 16,777,216 pixels, RLE, in 40 bytes.
         QByteArray psd("8BPS");
         psd += QByteArray("\0\1\0\0\0\0\0\0\0\x38\x01\0\0\0\0\0\0\x10\0\x08\0\x03", 22);
@@ -478,6 +502,11 @@ private slots:
             << "claims.png" << PngHeader(0x7FFFFFFF, 0x7FFFFFFF) << QSize() << "claims 2147483647 x 2147483647";
         QTest::newRow("BMP claiming 2^31 - 1 square")
             << "claims.bmp" << BmpHeader(0x7FFFFFFF, 0x7FFFFFFF) << QSize() << QString("");
+
+        // A true-colour TGA carrying a colour map of 8-bit entries.
+        QTest::newRow("TGA with an odd colour map")
+            << "map.tga" << QByteArray::fromBase64("AAEKAADtAAEAAAAAIAAYACAIBgD3/wAAAPsAAAAAAAcgABgAIAiHAAAgABgAAAAACgAA")
+            << QSize() << "ends before";
 
         PngBuilder png;
         QTest::newRow("PNG, plain") << "plain.png" << png.Build() << QSize(2, 2) << QString();
@@ -526,6 +555,29 @@ private slots:
             QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
                      qPrintable(text));
         }
+    }
+
+    // The fast PNG reader shows the same pixels as Qt's on files that are
+    // valid but put together unusually.
+    void oddPngsAsQtReadsThem_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir odd(QStringLiteral(QUORRIN_TEST_PICTURES "/png-odd"));
+        const QStringList names = odd.entryList({QStringLiteral("*.png")}, QDir::Files);
+        QVERIFY(names.size() >= 8);
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << odd.filePath(name);
+    }
+
+    void oddPngsAsQtReadsThem()
+    {
+        QFETCH(QString, path);
+        QImageReader reader(path, "png");
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!expected.isNull(), qPrintable(reader.errorString()));
+        const QImage loaded = LoadPicture(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(loaded.size(), expected.size());
+        QVERIFY(loaded == expected);
     }
 
     void failures_data()

@@ -126,7 +126,7 @@ void TMainForm::WireEvents()
     // and never reaches the event loop.
     const auto on = [this](auto* sender, auto signal, auto handler) {
         connect(sender, signal, this, [this, handler](auto&&... args) {
-            Guarded([&] { handler(args...); });
+            this->Guarded([&] { handler(args...); });
         });
     };
     on(MainTabControl, &QTabWidget::currentChanged, [this](int) { MainTabControlChange(); });

@@ -64,7 +64,6 @@ TImageViewer* SourceViewer(QWidget* parent)
     return viewer;
 }
 
-constexpr QSize kMinimumWindow(640, 440);
 constexpr int kMinimumViewerHeight = 60;
 
 // The list is 146 wide by design; a larger font widens it as far as the

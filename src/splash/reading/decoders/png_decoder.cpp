@@ -142,7 +142,11 @@ QImage ReadWithQt(QByteArrayView data)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     reader.setAllocationLimit(int(kDecodeMemoryLimit >> 20));
+    const QSize size = reader.size();
     QImage image = reader.read();
+    // A reader that could not get memory says only that it failed.
+    if (image.isNull() && size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
+        throw std::bad_alloc();
     if (image.isNull())
         throw PictureFormatError{QStringLiteral("The PNG picture data are damaged: %1").arg(reader.errorString())};
     return image;
@@ -183,6 +187,14 @@ public:
         const std::vector<std::uint8_t> compressed = PictureData(data);
 
         const std::size_t filteredSize = (rowBytes + 1) * std::size_t(h.height);
+        // Deflate packs at most 1032 bytes into one: data that cannot hold
+        // the rows are refused before the rows are allocated.
+        if (compressed.size() < filteredSize / 1032)
+            throw PictureFormatError{QStringLiteral("The PNG picture data are damaged or cut short.")};
+        // The rows and the picture side by side pass the limit for the
+        // largest pictures: the general reader makes them row by row.
+        if (qint64(filteredSize) + qint64(h.width) * h.height * 4 > kDecodeMemoryLimit)
+            return ReadWithQt(data);
         const PictureMemory filtered = AllocatePictureMemory(filteredSize);
         libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
         if (!decompressor)

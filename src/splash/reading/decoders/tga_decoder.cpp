@@ -128,9 +128,12 @@ public:
         ByteReader in(data, 18);
         in.Skip(h.idLength);
 
-        // Colour map, as ARGB.
+        // Colour map, as ARGB. A true-colour or grey picture may carry one
+        // too, of any entry size; it is passed over.
         std::vector<QRgb> palette;
-        if (h.colorMapType == 1) {
+        if (h.colorMapType == 1 && h.Kind() != 1) {
+            in.Skip(qint64(h.mapLength) * ((h.mapEntryBits + 7) / 8));
+        } else if (h.colorMapType == 1) {
             const int entryBytes = (h.mapEntryBits + 7) / 8;
             const bool mapAlpha = h.mapEntryBits == 32 || (h.mapEntryBits == 16 && h.AlphaBits() == 1);
             palette.resize(std::size_t(h.mapFirst) + h.mapLength, qRgb(0, 0, 0));

@@ -1,0 +1,3 @@
+#include "decoder_fuzzer.h"
+
+QUORRIN_DECODER_FUZZER(quorrin::MakePngDecoder)
