@@ -71,9 +71,14 @@ private slots:
         QTest::newRow("a picture") << QStringList{"quorrin", picture} << int(StartMode::WindowWithPictures);
         QTest::newRow("two pictures") << QStringList{"quorrin", picture, picture} << int(StartMode::WindowWithPictures);
         QTest::newRow("three pictures") << QStringList{"quorrin", picture, picture, picture}
-                                        << int(StartMode::CommandLine);
+                                        << int(StartMode::WindowWithPictures);
         QTest::newRow("missing file") << QStringList{"quorrin", "nowhere.png"} << int(StartMode::CommandLine);
-        QTest::newRow("Qt's options") << QStringList{"quorrin", "-platform", "offscreen"} << int(StartMode::CommandLine);
+        QTest::newRow("Qt's options") << QStringList{"quorrin", "-platform", "offscreen", "-reverse"}
+                                      << int(StartMode::Window);
+        QTest::newRow("Qt's option and a picture") << QStringList{"quorrin", "-style=Fusion", picture}
+                                                   << int(StartMode::WindowWithPictures);
+        QTest::newRow("Qt's option without its value") << QStringList{"quorrin", "-style"} << int(StartMode::CommandLine);
+        QTest::newRow("a folder") << QStringList{"quorrin", QUORRIN_TEST_PICTURES} << int(StartMode::CommandLine);
         QTest::newRow("export") << QStringList{"quorrin", "--export", "out"} << int(StartMode::CommandLine);
     }
 
@@ -93,12 +98,18 @@ private slots:
 
         QTest::newRow("version") << QStringList{"--version"} << 0 << "";
         QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << "quorrin: unknown option \"--bogus\".";
-        QTest::newRow("misspelt") << QStringList{"--Export", "@OUT@"} << 2 << "quorrin: unknown option \"--Export\".";
+        QTest::newRow("misspelt") << QStringList{"--Export", "@OUT@"} << 2
+                                  << "quorrin: unknown option \"--Export\"; did you mean --export?";
+        QTest::newRow("near miss") << QStringList{"--export", "@OUT@", "--opacty", "50"} << 2
+                                   << "quorrin: unknown option \"--opacty\"; did you mean --opacity?";
+        QTest::newRow("missing picture alone") << QStringList{"@DIR@/nowhere.png"} << 2
+                                               << "quorrin: @DIR@/nowhere.png: no such file.";
         QTest::newRow("one dash") << QStringList{"-margin", "5"} << 2
                                   << "quorrin: unknown option \"-margin\": options begin with two dashes, as in --margin.";
         QTest::newRow("one dash export") << QStringList{"-export", "@OUT@"} << 2
                                          << "quorrin: unknown option \"-export\": options begin with two dashes, as in --export.";
-        QTest::newRow("Qt's option") << QStringList{"-platform", "xcb"} << 2 << "quorrin: unknown option \"-platform\".";
+        QTest::newRow("Qt's option with an export") << QStringList{"--export", "@OUT@", "-platform", "xcb"} << 2
+                                                    << "quorrin: unknown option \"-platform\".";
         QTest::newRow("option for a value") << QStringList{"--export", "--crop"} << 2
                                             << "quorrin: --export needs a value (DIR), not the option \"--crop\".";
         QTest::newRow("main for a value") << QStringList{"--export", "@OUT@", "--main", "--crop"} << 2
@@ -115,7 +126,21 @@ private slots:
         QTest::newRow("opacity not a number") << QStringList{"--export", "@OUT@", "--opacity=half"} << 2
                                               << "quorrin: --opacity takes a number from 0 to 100, not \"half\".";
         QTest::newRow("stray argument") << QStringList{"--export", "@OUT@", "logo.png"} << 2
-                                        << "quorrin: unexpected argument \"logo.png\"; every value follows its option.";
+                                        << "quorrin: logo.png: no such file.";
+        QTest::newRow("stray picture") << QStringList{"--export", "@OUT@", "@PICTURE@"} << 2
+                                       << "quorrin: unexpected argument \"@PICTURE@\"; every value follows its option.";
+        QTest::newRow("opacity as a fraction") << QStringList{"--export", "@OUT@", "--sizes", "@SIZES@", "--opacity", "0.5"}
+                                               << 0 << "quorrin: warning: --opacity 0.5 is taken as 0.5 %; did you mean 50?";
+        QTest::newRow("lines passed over")
+            << QStringList{"--export", "@OUT@", "--sizes", "@SKIPPED@"} << 0
+            << "quorrin: warning: @SKIPPED@:1: \"1242 x 2688 # iPhone XS Max\" is passed over: a size line holds exactly "
+               "one lower-case \"x\".";
+        QTest::newRow("line with a times sign")
+            << QStringList{"--export", "@OUT@", "--sizes", "@TIMES@"} << 0
+            << "quorrin: warning: @TIMES@:2: \"9-patch: 1242 × 2688\" is passed over: a size line holds exactly one "
+               "lower-case \"x\" (\"9-patch: 1242 x 2688\" would be read).";
+        QTest::newRow("folder under a file") << QStringList{"--export", "@NOTPNG@/sub"} << 1
+                                             << "quorrin: Cannot create the folder \"@NOTPNG@/sub\": Not a directory.";
         QTest::newRow("bad colour") << QStringList{"--export", "@OUT@", "--background-color", "#12"} << 2
                                     << "quorrin: --background-color takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"#12\".";
         QTest::newRow("sizes and preset") << QStringList{"--export", "@OUT@", "--sizes", "@SIZES@", "--preset", "ios"}
@@ -168,6 +193,8 @@ private slots:
             {"@HUGE@", WriteBytes(dir, "huge.txt", "640 x 960\n2732 x 99999\n")},
             {"@EMPTY@", WriteBytes(dir, "empty.txt", "10 x 10\n0 x 10\n")},
             {"@NOTPNG@", WriteBytes(dir, "fake.png", "not a picture")},
+            {"@SKIPPED@", WriteBytes(dir, "skipped.txt", "1242 x 2688 # iPhone XS Max\n640 x 960\n2048 X 1536\n")},
+            {"@TIMES@", WriteBytes(dir, "times.txt", "640 x 960\n9-patch: 1242 × 2688\n")},
             {"@PICTURE@", QStringLiteral(QUORRIN_TEST_PICTURES "/png.png")},
             {"@OUT@", dir.filePath("out")},
             {"@DIR@", dir.path()},
@@ -183,7 +210,10 @@ private slots:
         const Run run = Quorrin(arguments);
         QCOMPARE(run.code, code);
         QCOMPARE(run.err.section(u'\n', 0, 0), fill(firstLine));
-        QCOMPARE(run.err.contains(QStringLiteral("Usage: quorrin --export DIR")), code == 2);
+        // A usage error says what is wrong and where to read more, no more.
+        QVERIFY(!run.err.contains(QStringLiteral("Usage:")));
+        if (code == 2)
+            QCOMPARE(run.err.section(u'\n', 1), QStringLiteral("Try 'quorrin --help' for more information.\n"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/2732x99999.png"))));
         if (QTest::currentDataTag() == QLatin1String("version"))
             QCOMPARE(run.out, QStringLiteral("quorrin " QUORRIN_VERSION "\n"));
@@ -226,6 +256,70 @@ private slots:
         QCOMPARE(lines, (QStringList{out + "/40x30.9.png", out + "/20x60.png",
                                      QStringLiteral("Wrote 2 files for 2 targets into %1/").arg(out)}));
         QCOMPARE(QImage(out + QStringLiteral("/20x60.png")).size(), QSize(20, 60));
+    }
+
+    // With --json every run prints one document, whatever its outcome.
+    void jsonForEveryOutcome_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error"); // the start of the document's error
+        QTest::newRow("written") << QStringList{"--export", "@OUT@", "--sizes", "@SIZES@"} << 0 << "";
+        QTest::newRow("bad argument") << QStringList{"--export", "@OUT@", "--margin", "200"} << 2
+                                      << "--margin takes a number";
+        QTest::newRow("no folder") << QStringList{"--crop"} << 2 << "--export DIR is required.";
+        QTest::newRow("export failed") << QStringList{"--export", "@OUT@", "--main", "@DIR@/none.png"} << 1
+                                       << "Cannot open file";
+    }
+
+    void jsonForEveryOutcome()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString sizes = WriteBytes(dir, "sizes.txt", "10 x 10\n");
+        for (QString& argument : arguments)
+            argument.replace("@OUT@", dir.filePath("out")).replace("@SIZES@", sizes).replace("@DIR@", dir.path());
+        const Run run = Quorrin(arguments + QStringList{"--json"});
+        QCOMPARE(run.code, code);
+        QJsonParseError parse;
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &parse).object();
+        QCOMPARE(parse.error, QJsonParseError::NoError);
+        QCOMPARE(document.value("ok").toBool(), code == 0);
+        QCOMPARE(document.value("exitCode").toInt(), code);
+        QVERIFY2(error.isEmpty() || document.value("error").toString().startsWith(error),
+                 qPrintable(document.value("error").toString()));
+        QCOMPARE(document.contains("error"), code != 0);
+        const bool folderGiven = arguments.contains("--export");
+        QCOMPARE(document.value("folder").toString(), folderGiven ? dir.filePath("out") + u'/' : QString());
+    }
+
+    // Output that cannot be written is a failure.
+    void fullOutputFails()
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(QUORRIN_PROGRAM), {"--export", dir.filePath("out"), "--json"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QFileInfo::exists(dir.filePath("out/640x960.png"))); // the export itself was done
+    }
+
+    // A name that is not text in the system's encoding is refused, never
+    // made with other characters.
+    void undecodableFolderName()
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --export \"$(printf 'out\\377')\"",
+                                              QStringLiteral(QUORRIN_PROGRAM)});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).startsWith("quorrin: argument 2 is not text"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
     // Repeated names are written once and counted once; JSON says what was written.

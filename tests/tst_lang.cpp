@@ -19,16 +19,24 @@ private slots:
         QCOMPARE(catalogue[0].name, QStringLiteral("en"));
         QCOMPARE(catalogue[1].name, QStringLiteral("zh_TW"));
         QCOMPARE(catalogue[2].name, QStringLiteral("zh_CN"));
-        QCOMPARE(catalogue[0].lines,
+        QCOMPARE(catalogue[0].lines.mid(0, 2),
                  (QList<CatalogueLine>{{"MainOpacity", "Opacity %0.1f %%"}, {"MainMargin", "Margin %0.1f %%"}}));
 
-        const QStringList keys = {"Splash", "Splash image", "Export...", "Main image", "Show",
-                                  "Background image", "Stretch", "Size", "MainOpacity", "MainMargin"};
-        for (int s = 1; s < 3; ++s) {
-            QCOMPARE(catalogue[s].lines.size(), keys.size());
-            for (int i = 0; i < keys.size(); ++i)
-                QCOMPARE(catalogue[s].lines[i].key, keys[i]);
-        }
+        // The controls' texts first, in this order, then the formats and
+        // messages, which every language has.
+        const QStringList controls = {"Splash", "Splash image", "Export...", "Main image", "Show",
+                                      "Background image", "Stretch", "Size"};
+        const auto keysOf = [&catalogue](int section) {
+            QStringList keys;
+            for (const CatalogueLine& line : catalogue[section].lines)
+                keys << line.key;
+            return keys;
+        };
+        for (int s = 1; s < 3; ++s)
+            QCOMPARE(keysOf(s).mid(0, controls.size() + 2), (controls + QStringList{"MainOpacity", "MainMargin"}));
+        QCOMPARE(keysOf(2), keysOf(1));
+        const QStringList messages = keysOf(1).mid(controls.size());
+        QCOMPARE(keysOf(0), messages);
     }
 
     void lookUp_data()

@@ -8,15 +8,20 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    QList<qsizetype> undecodable; // arguments that do not survive the trip to text and back
+    for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+        if (arguments.last().toLocal8Bit() != QByteArray(argv[i]))
+            undecodable << i;
+    }
 
-    const quorrin::StartMode mode = quorrin::DecideStartMode(arguments);
-    if (mode == quorrin::StartMode::CommandLine) {
+    const quorrin::StartArguments start = quorrin::DecideStart(arguments);
+    if (start.mode == quorrin::StartMode::CommandLine) {
         // The command line needs no display: it draws (SVG text included)
         // off screen, and no argument of its own goes to Qt.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,18 +37,28 @@ int main(int argc, char** argv)
         QTextStream err(stderr);
         QFile in;
         in.open(stdin, QIODevice::ReadOnly);
-        return quorrin::RunCommandLine(arguments, out, err, in);
+        return quorrin::RunCommandLine(arguments, out, err, in, undecodable);
     }
 
+    // Qt's own options (-style Fusion, -reverse, ...) go to Qt; the pictures
+    // are the window's.
+    std::vector<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString& argument : start.qtArguments)
+        qtArguments.push_back(argument.toLocal8Bit());
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArguments.size());
+
     quorrin::keyboard::RegisterPlatformServices();
-    int qtArgc = 1; // every argument is ours
-    QApplication app(qtArgc, argv);
+    QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("Quorrin"));
     QApplication::setApplicationVersion(QStringLiteral(QUORRIN_VERSION));
 
     quorrin::TMainForm MainForm;
     MainForm.show();
-    if (mode == quorrin::StartMode::WindowWithPictures)
-        MainForm.OpenPictures(arguments.value(1), arguments.value(2));
+    if (start.mode == quorrin::StartMode::WindowWithPictures)
+        MainForm.OpenPictures(start.pictures.value(0), start.pictures.value(1), start.leftOut);
     return app.exec();
 }

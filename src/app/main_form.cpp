@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
@@ -235,7 +236,28 @@ void TMainForm::LoadSplashSizes()
 {
     // A text that does not parse leaves the list as it was, so the list and
     // its view never disagree.
-    SplashAry = ParseSplashSizes(SizeMemo->toPlainText().split(u'\n'));
+    const QStringList lines = SizeMemo->toPlainText().split(u'\n');
+    SplashAry = ParseSplashSizes(lines);
+    SkippedLines = SkippedSizeLines(lines);
+    ShowSizeNote();
+}
+
+void TMainForm::ShowSizeNote()
+{
+    SizeNoteLabel->setVisible(!SkippedLines.isEmpty());
+    if (SkippedLines.isEmpty())
+        return;
+    QStringList numbers;
+    QStringList details;
+    for (const SkippedSizeLine& skipped : SkippedLines) {
+        numbers << QString::number(skipped.line);
+        QString detail = Lang1.LookUpText(QStringLiteral("SkippedLine")).arg(skipped.line).arg(skipped.text.left(60));
+        if (!skipped.wouldRead.isEmpty())
+            detail += QStringLiteral(" → ") + skipped.wouldRead;
+        details << detail;
+    }
+    SizeNoteLabel->setText(Lang1.LookUpText(QStringLiteral("SkippedLines")).arg(numbers.join(QStringLiteral(", "))));
+    SizeNoteLabel->setToolTip(Lang1.LookUpText(QStringLiteral("SkippedLinesHint")) + u'\n' + details.join(u'\n'));
 }
 
 void TMainForm::FillSizeList()
@@ -254,6 +276,7 @@ void TMainForm::FillSizeList()
 
 void TMainForm::SizeListViewChange()
 {
+    ShowSizeNote(); // in the current language
     const QString separator = UserDecimalSeparator();
     MainMarginLabel->setText(
         FormatLabel(Lang1.LookUpText(QStringLiteral("MainMargin")), MainMarginTrackBar->Value(), separator));
@@ -323,12 +346,18 @@ void TMainForm::LoadImageInto(TImageViewer* viewer, const QString& path)
     SizeListViewChange();
 }
 
-void TMainForm::OpenPictures(const QString& mainImage, const QString& background)
+void TMainForm::OpenPictures(const QString& mainImage, const QString& background, const QStringList& leftOut)
 {
     if (!mainImage.isEmpty())
         Guarded([&] { LoadImageInto(MainImageViewer, mainImage); });
     if (!background.isEmpty())
         Guarded([&] { LoadImageInto(BackImageViewer, background); });
+    if (!leftOut.isEmpty()) {
+        QStringList names;
+        for (const QString& file : leftOut)
+            names << QDir::toNativeSeparators(file);
+        Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("LeftOutFiles")) + u'\n' + names.join(u'\n'));
+    }
 }
 
 void TMainForm::MainImageViewerDblClick()

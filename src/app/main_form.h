@@ -60,7 +60,8 @@ public:
 
     // Loads the pictures a start from the command line named: the main image,
     // then the background (either may be empty); errors are shown.
-    void OpenPictures(const QString& mainImage, const QString& background);
+    // Files past the second (leftOut) are named in a message.
+    void OpenPictures(const QString& mainImage, const QString& background, const QStringList& leftOut = {});
 
     const quorrin::SplashAry& Targets() const { return SplashAry; }
     // What the on-screen keyboard last reported: shown, and where.
@@ -75,6 +76,7 @@ private:
     void ApplyLanguage(const QString& name);
     void WireEvents();
     void LoadSplashSizes();
+    void ShowSizeNote();
     void FillSizeList();
     void RenderSplash(int index);
     SplashInputs CurrentInputs() const;
@@ -94,6 +96,7 @@ private:
     QTranslator QtTranslator;
     QString UserLocaleName;
     quorrin::SplashAry SplashAry;
+    QList<SkippedSizeLine> SkippedLines; // of the size text SplashAry was read from
     SplashCompositor Compositor;
     std::unique_ptr<TExportFlow> ExportFlow;
     TRectF LastMainImageRect;

@@ -193,6 +193,18 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     exportBarLayout->addDocked(page.ExportButton, DockLayout::Align::Left, 80);
     page.LangCB = new QComboBox(page.Layout7);
     exportBarLayout->addDocked(page.LangCB, DockLayout::Align::Right, 78);
+    page.SizeNoteLabel = new QLabel(page.Layout2);
+    page.SizeNoteLabel->setContentsMargins(5, 0, 5, 0);
+    page.SizeNoteLabel->setTextFormat(Qt::PlainText);
+    {
+        // A warning's colour that reads on light and dark windows alike.
+        QPalette palette = page.SizeNoteLabel->palette();
+        const bool dark = palette.color(QPalette::Window).lightness() < 128;
+        palette.setColor(QPalette::WindowText, dark ? QColor(0xFF, 0xB3, 0x47) : QColor(0xA6, 0x4B, 0x00));
+        page.SizeNoteLabel->setPalette(palette);
+    }
+    page.SizeNoteLabel->hide();
+    rightLayout->addDocked(page.SizeNoteLabel, DockLayout::Align::Top, 22);
     page.SizeListView = new QListWidget(page.Layout2);
     page.SizeListView->setSelectionMode(QAbstractItemView::SingleSelection);
     page.SizeListView->setUniformItemSizes(true);

@@ -52,6 +52,7 @@ struct TSplashPageControls {
     TRectangle* Rectangle3 = nullptr;
     QLabel* Label3 = nullptr;
     QWidget* Layout7 = nullptr;
+    QLabel* SizeNoteLabel = nullptr; // lines of the size text passed over; hidden when none
     QPushButton* ExportButton = nullptr;
     QComboBox* LangCB = nullptr;
     QListWidget* SizeListView = nullptr;

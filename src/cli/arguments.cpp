@@ -1,6 +1,10 @@
 #include "arguments.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace quorrin {
 
@@ -24,7 +28,8 @@ constexpr CommandOption kOptions[] = {
     {"dark-main", "FILE", "main image of the dark appearance"},
     {"dark-background", "FILE", "background image of the dark appearance"},
     {"dark-background-color", "COLOR", "background colour of the dark appearance"},
-    {"margin", "PERCENT", "margin around the main image, 0 to 99 (default 20)"},
+    {"margin", "PERCENT", "the part of the picture's width and height kept free around the\n"
+                          "main image, half of it on each side: 0 to 99 (default 20)"},
     {"opacity", "PERCENT", "opacity of the main image, 0 to 100 (default 100)"},
     {"crop", nullptr, "scale and crop the background instead of stretching it"},
     {"no-main-image", nullptr, "background only"},
@@ -39,6 +44,53 @@ const CommandOption* FindOption(const QString& name)
         if (name == QLatin1String(option.name))
             return &option;
     return nullptr;
+}
+
+// Edits (insert, delete, replace, compared without regard to case) from a
+// to b.
+qsizetype EditDistance(const QString& a, const QString& b)
+{
+    std::vector<qsizetype> row(std::size_t(b.size()) + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[std::size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[std::size_t(j)];
+            const bool same = a[i - 1].toLower() == b[j - 1].toLower();
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[std::size_t(b.size())];
+}
+
+// "; did you mean --export?" for a name near one option, else ".".
+QString Suggestion(const QString& name)
+{
+    const CommandOption* nearest = nullptr;
+    qsizetype best = 3; // more edits than two is no near miss
+    for (const CommandOption& option : kOptions) {
+        const qsizetype distance = EditDistance(name, QLatin1String(option.name));
+        if (distance < best) {
+            best = distance;
+            nearest = &option;
+        }
+    }
+    return nearest ? QStringLiteral("; did you mean --%1?").arg(QLatin1String(nearest->name)) : QStringLiteral(".");
+}
+
+// An argument that is neither an option nor a value: a picture meant for the
+// window that is not there, or a value without its option.
+QString StrayArgument(const QString& argument)
+{
+    const QFileInfo info(argument);
+    if (!info.exists() && !info.isSymLink())
+        return QStringLiteral("%1: no such file.").arg(Printable(argument));
+    if (!info.isFile() || !info.isReadable())
+        return QStringLiteral("%1: not a readable file.").arg(Printable(argument));
+    return QStringLiteral("unexpected argument \"%1\"; every value follows its option.").arg(Printable(argument));
 }
 
 } // namespace
@@ -56,16 +108,15 @@ Options ParseArguments(const QStringList& arguments)
                 throw UsageError{FindOption(name)
                                      ? QStringLiteral("unknown option \"%1\": options begin with two dashes, as in --%2.")
                                            .arg(Printable(argument), name)
-                                     : QStringLiteral("unknown option \"%1\".").arg(Printable(argument))};
+                                     : QStringLiteral("unknown option \"%1\"%2").arg(Printable(argument), Suggestion(name))};
             }
-            throw UsageError{QStringLiteral("unexpected argument \"%1\"; every value follows its option.")
-                                 .arg(Printable(argument))};
+            throw UsageError{StrayArgument(argument)};
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
         const CommandOption* option = FindOption(name);
         if (!option)
-            throw UsageError{QStringLiteral("unknown option \"--%1\".").arg(Printable(name))};
+            throw UsageError{QStringLiteral("unknown option \"--%1\"%2").arg(Printable(name), Suggestion(name))};
         if (options.contains(name))
             throw UsageError{QStringLiteral("--%1 is given twice.").arg(name)};
         QString value;
@@ -101,6 +152,15 @@ double Percent(const Options& options, const QString& name, double fallback, dou
                              .arg(maximum)
                              .arg(Printable(options[name]))};
     return value;
+}
+
+std::optional<QString> PercentWarning(const Options& options, const QString& name)
+{
+    bool ok = false;
+    const double value = options.value(name).toDouble(&ok);
+    if (!ok || !(value > 0 && value < 1))
+        return std::nullopt;
+    return QStringLiteral("--%1 %2 is taken as %2 %; did you mean %3?").arg(name, options[name]).arg(value * 100);
 }
 
 std::optional<QColor> Colour(const Options& options, const QString& name)
@@ -153,31 +213,38 @@ QString Printable(const QString& text, qsizetype maxLength)
 
 QString CommandLineUsage()
 {
-    constexpr int kHelpColumn = 32; // where the explanations start
-    QString usage = QStringLiteral(
-        "Usage: quorrin --export DIR [options]\n"
-        "       quorrin [MAIN-IMAGE [BACKGROUND-IMAGE]]\n"
-        "Writes every target of the size list as a PNG file into DIR, as the window's\n"
-        "Export... does, without a window. Without arguments, or with only picture\n"
-        "files, quorrin opens its window.\n"
-        "\n"
-        "Options:\n");
+    QStringList lefts;
+    qsizetype column = 0;
     for (const CommandOption& option : kOptions) {
         QString left = QStringLiteral("  --%1").arg(QLatin1String(option.name));
         if (option.value)
             left += u' ' + QLatin1String(option.value);
-        const QStringList help = QString::fromUtf8(option.help).split(u'\n');
-        usage += left.leftJustified(kHelpColumn - 1) + u' ' + help.first() + u'\n';
-        for (qsizetype i = 1; i < help.size(); ++i)
-            usage += QString(kHelpColumn, u' ') + help[i] + u'\n';
+        column = std::max(column, left.size() + 2); // two spaces at least before the text
+        lefts.append(left);
+    }
+    QString usage = QStringLiteral(
+        "Usage: quorrin --export DIR [options]\n"
+        "  or:  quorrin [Qt options] [MAIN-IMAGE [BACKGROUND-IMAGE]]\n"
+        "Writes every target of the size list, or every file of a platform preset,\n"
+        "into DIR as the window's Export... does, without a window or a display.\n"
+        "Without arguments, or with only picture files, quorrin opens its window\n"
+        "(with the first picture as the logo and the second as the background).\n"
+        "\n"
+        "Options:\n");
+    for (qsizetype i = 0; i < lefts.size(); ++i) {
+        const QStringList help = QString::fromUtf8(kOptions[i].help).split(u'\n');
+        usage += lefts[i].leftJustified(column) + help.first() + u'\n';
+        for (qsizetype line = 1; line < help.size(); ++line)
+            usage += QString(column, u' ') + help[line] + u'\n';
     }
     usage += QStringLiteral(
         "\n"
         "Exit status:\n"
         "  0  every file was written\n"
-        "  1  the export failed: a bad size line, a picture that cannot be read, a\n"
-        "     folder or file that cannot be made or written; the files written\n"
-        "     before the failure are complete, no later one is written\n"
+        "  1  the export failed: a bad size line, no target, a picture that cannot be\n"
+        "     read, a folder or file that cannot be made or written, output that\n"
+        "     cannot be printed; the files written before the failure are complete,\n"
+        "     no later one is written\n"
         "  2  bad arguments\n");
     return usage;
 }

@@ -23,6 +23,10 @@ Options ParseArguments(const QStringList& arguments);
 // UsageError for a value that is not a number from 0 to maximum.
 double Percent(const Options& options, const QString& name, double fallback, double maximum);
 
+// A warning for a percent option given as a fraction (0.5 for 50): the
+// value is used as given.
+std::optional<QString> PercentWarning(const Options& options, const QString& name);
+
 // The colour of a colour option, nothing when it is not given. Throws
 // UsageError for a value that is not a colour.
 std::optional<QColor> Colour(const Options& options, const QString& name);

@@ -21,7 +21,9 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace quorrin {
 
@@ -43,6 +45,17 @@ QImage ColourPicture(const QColor& colour)
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString SkippedLineWarning(const QString& source, const SkippedSizeLine& skipped)
+{
+    QString text = QStringLiteral("%1:%2: \"%3\" is passed over: a size line holds exactly one lower-case \"x\"")
+                       .arg(source)
+                       .arg(skipped.line)
+                       .arg(Printable(skipped.text));
+    if (!skipped.wouldRead.isEmpty())
+        text += QStringLiteral(" (\"%1\" would be read)").arg(skipped.wouldRead);
+    return text + u'.';
 }
 
 // The size list file, read whole only when it is small enough.
@@ -88,6 +101,7 @@ struct Plan {
     QList<TextFile> texts; // written after the pictures
     qsizetype targetCount = 0;
     bool withDark = false;
+    QStringList warnings; // about the arguments and the size list; they change no pixel
 };
 
 Plan MakePlan(const Options& options, QIODevice& in)
@@ -110,15 +124,18 @@ Plan MakePlan(const Options& options, QIODevice& in)
     if (ninePatch && layout != ExportLayout::Android && layout != ExportLayout::All)
         throw UsageError{QStringLiteral("--nine-patch goes with --preset android or --preset all.")};
 
+    Plan plan;
     SplashInputs light;
     light.marginPercent = Percent(options, QStringLiteral("margin"), 20, 99);
     light.opacityPercent = Percent(options, QStringLiteral("opacity"), 100, 100);
+    for (const char* name : {"margin", "opacity"})
+        if (const std::optional<QString> warning = PercentWarning(options, QLatin1String(name)))
+            plan.warnings.append(*warning);
     light.stretchBackground = !options.contains(QStringLiteral("crop"));
     light.showMainImage = !options.contains(QStringLiteral("no-main-image"));
     const std::optional<QColor> backgroundColour = Colour(options, QStringLiteral("background-color"));
     const std::optional<QColor> darkBackgroundColour = Colour(options, QStringLiteral("dark-background-color"));
 
-    Plan plan;
     plan.withDark = options.contains(QStringLiteral("dark-main")) || options.contains(QStringLiteral("dark-background"))
                     || darkBackgroundColour;
 
@@ -146,7 +163,10 @@ Plan MakePlan(const Options& options, QIODevice& in)
             const QString path = options[QStringLiteral("sizes")];
             const QString name = path == u"-" ? QStringLiteral("standard input") : Native(path);
             try {
-                targets = ParseSplashSizes(SizeTextLines(ReadSizeFile(path, in), name));
+                const QStringList lines = SizeTextLines(ReadSizeFile(path, in), name);
+                targets = ParseSplashSizes(lines);
+                for (const SkippedSizeLine& skipped : SkippedSizeLines(lines))
+                    plan.warnings.append(SkippedLineWarning(name, skipped));
             } catch (const SizeConversionError& error) {
                 throw ExportFailure{QStringLiteral("%1:%2: '%3' is not a valid integer value for Integer type")
                                         .arg(name)
@@ -175,8 +195,12 @@ Plan MakePlan(const Options& options, QIODevice& in)
     const QFileInfo info(plan.folder);
     if (info.exists() && !info.isDir())
         throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(plan.folder)));
-    if (!QDir().mkpath(plan.folder))
-        throw SplashError(QStringLiteral("Cannot create the folder \"%1\".").arg(Native(plan.folder)));
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(plan.folder.toStdU16String()), error);
+    if (error || !QFileInfo(plan.folder).isDir())
+        throw SplashError(QStringLiteral("Cannot create the folder \"%1\": %2.")
+                              .arg(Native(plan.folder),
+                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
     return plan;
 }
 
@@ -208,50 +232,65 @@ QString ErrorText(const SplashError& error)
 
 } // namespace
 
-StartMode DecideStartMode(const QStringList& arguments)
+namespace {
+
+// The value an option was given in the raw arguments, for reports made before
+// or without a successful parse.
+QString RawValue(const QStringList& arguments, const QString& name)
 {
-    if (arguments.size() <= 1)
-        return StartMode::Window;
-    if (arguments.size() > 3)
-        return StartMode::CommandLine;
+    const QString option = QStringLiteral("--") + name;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QFileInfo info(arguments[i]);
-        if (arguments[i].startsWith(u'-') || !info.isFile())
-            return StartMode::CommandLine;
+        if (arguments[i] == option && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (arguments[i].startsWith(option + u'='))
+            return arguments[i].mid(option.size() + 1);
     }
-    return StartMode::WindowWithPictures;
+    return QString();
 }
 
-int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODevice& in)
-{
-    QElapsedTimer clock;
-    clock.start();
-    Options options;
-    try {
-        options = ParseArguments(arguments);
-    } catch (const UsageError& error) {
-        err << "quorrin: " << error.message << "\n\n" << CommandLineUsage();
-        return 2;
-    }
-    if (options.contains(QStringLiteral("help"))) {
-        out << CommandLineUsage();
-        return 0;
-    }
-    if (options.contains(QStringLiteral("version"))) {
-        out << "quorrin " << QUORRIN_VERSION << '\n';
-        return 0;
-    }
-
-    const bool json = options.contains(QStringLiteral("json"));
-    QList<ExportedFile> written;
+// What a run did, reported as lines or as one JSON document.
+struct Report {
     QJsonArray files;
     QJsonArray warnings;
+    qsizetype written = 0;
+    qsizetype targets = 0;
     qint64 bytes = 0;
-    QString failure;
+    QString folder;
+    QString error;
+};
+
+void PrintJson(QTextStream& out, const Report& report, int code, double seconds)
+{
+    QJsonObject document{
+        {QStringLiteral("ok"), code == 0},
+        {QStringLiteral("exitCode"), code},
+        {QStringLiteral("folder"), report.folder.isEmpty() ? QString() : WithTrailingDelimiter(report.folder)},
+        {QStringLiteral("files"), report.files},
+        {QStringLiteral("warnings"), report.warnings},
+        {QStringLiteral("totals"), QJsonObject{{QStringLiteral("files"), int(report.written)},
+                                               {QStringLiteral("targets"), int(report.targets)},
+                                               {QStringLiteral("bytes"), double(report.bytes)}}},
+        {QStringLiteral("elapsedSeconds"), seconds},
+    };
+    if (!report.error.isEmpty())
+        document.insert(QStringLiteral("error"), report.error);
+    out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+// Runs the export the options describe; returns its exit code.
+int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice& in, bool json, Report& report)
+{
+    const auto warn = [&](const QString& text) {
+        report.warnings.append(text);
+        err << "quorrin: warning: " << text << '\n';
+    };
     Plan plan;
     try {
         try {
             plan = MakePlan(options, in);
+            report.targets = plan.targetCount;
+            for (const QString& warning : plan.warnings)
+                warn(warning);
             QStringList paths;
             for (const ExportItem& item : plan.items)
                 paths.append(item.relativePath);
@@ -263,14 +302,11 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
             settings.skipRepeatedPaths = true;
             settings.guardFolder = false;
             settings.committed = [&](const ExportedFile& file) {
-                written.append(file);
-                bytes += file.bytes;
-                files.append(FileJson(file));
-                for (const QString& warning : file.warnings) {
-                    const QString text = file.item.relativePath + QStringLiteral(": ") + warning;
-                    warnings.append(text);
-                    err << "quorrin: warning: " << text << '\n';
-                }
+                ++report.written;
+                report.bytes += file.bytes;
+                report.files.append(FileJson(file));
+                for (const QString& warning : file.warnings)
+                    warn(file.item.relativePath + QStringLiteral(": ") + warning);
                 if (!json)
                     out << Native(WithTrailingDelimiter(plan.folder) + file.item.relativePath) << '\n';
             };
@@ -282,10 +318,10 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
                     error.setSubject(text.relativePath);
                     throw;
                 }
-                written.append({{TSplash{}, text.relativePath, kLightSet}, text.contents.size(), {}});
-                bytes += text.contents.size();
-                files.append(QJsonObject{{QStringLiteral("path"), text.relativePath},
-                                         {QStringLiteral("bytes"), double(text.contents.size())}});
+                ++report.written;
+                report.bytes += text.contents.size();
+                report.files.append(QJsonObject{{QStringLiteral("path"), text.relativePath},
+                                                {QStringLiteral("bytes"), double(text.contents.size())}});
                 if (!json)
                     out << Native(WithTrailingDelimiter(plan.folder) + text.relativePath) << '\n';
             }
@@ -294,36 +330,57 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         } catch (const std::bad_alloc&) {
             throw ExportFailure{QStringLiteral("Out of memory.")};
         }
-    } catch (const UsageError& error) {
-        err << "quorrin: " << error.message << "\n\n" << CommandLineUsage();
-        return 2;
-    } catch (const ExportFailure& error) {
-        failure = error.message;
-        err << "quorrin: " << failure << '\n';
+    } catch (const ExportFailure& failure) {
+        report.error = failure.message;
+        err << "quorrin: " << failure.message << '\n';
+        return 1;
     }
+    if (!json) {
+        out << "Wrote " << report.written << (report.written == 1 ? " file" : " files") << " for " << report.targets
+            << (report.targets == 1 ? " target" : " targets") << " into " << Native(WithTrailingDelimiter(plan.folder))
+            << '\n';
+    }
+    return 0;
+}
 
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (json) {
-        QJsonObject document{
-            {QStringLiteral("ok"), failure.isEmpty()},
-            {QStringLiteral("folder"), plan.folder.isEmpty() ? QString() : WithTrailingDelimiter(plan.folder)},
-            {QStringLiteral("files"), files},
-            {QStringLiteral("warnings"), warnings},
-            {QStringLiteral("totals"), QJsonObject{{QStringLiteral("files"), int(written.size())},
-                                                   {QStringLiteral("targets"), int(plan.targetCount)},
-                                                   {QStringLiteral("bytes"), double(bytes)}}},
-            {QStringLiteral("elapsedSeconds"), seconds},
-        };
-        if (!failure.isEmpty())
-            document.insert(QStringLiteral("error"), failure);
-        out << QJsonDocument(document).toJson(QJsonDocument::Indented);
-    } else if (failure.isEmpty()) {
-        const qsizetype count = written.size();
-        out << "Wrote " << count << (count == 1 ? " file" : " files") << " for " << plan.targetCount
-            << (plan.targetCount == 1 ? " target" : " targets") << " into "
-            << Native(WithTrailingDelimiter(plan.folder)) << '\n';
+} // namespace
+
+int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODevice& in,
+                   const QList<qsizetype>& undecodable)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool json = arguments.contains(QStringLiteral("--json"));
+    Report report;
+    report.folder = RawValue(arguments, QStringLiteral("export"));
+    int code = 0;
+    try {
+        if (!undecodable.isEmpty())
+            throw UsageError{QStringLiteral("argument %1 is not text in this system's encoding: rename what it names "
+                                            "with UTF-8 characters.")
+                                 .arg(undecodable.first())};
+        const Options options = ParseArguments(arguments);
+        if (options.contains(QStringLiteral("help"))) {
+            out << CommandLineUsage();
+        } else if (options.contains(QStringLiteral("version"))) {
+            out << "quorrin " << QUORRIN_VERSION << '\n';
+        } else {
+            code = Export(options, out, err, in, json, report);
+        }
+    } catch (const UsageError& error) {
+        report.error = error.message;
+        err << "quorrin: " << error.message << '\n' << "Try 'quorrin --help' for more information.\n";
+        code = 2;
     }
-    return failure.isEmpty() ? 0 : 1;
+    if (json)
+        PrintJson(out, report, code, clock.nsecsElapsed() / 1e9);
+
+    // Output that could not be printed is a failure, not a success.
+    out.flush();
+    err.flush();
+    if (out.status() != QTextStream::Ok || err.status() != QTextStream::Ok)
+        return code == 0 ? 1 : code;
+    return code;
 }
 
 } // namespace quorrin

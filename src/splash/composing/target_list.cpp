@@ -142,6 +142,34 @@ SplashAry ParseSplashSizes(const QStringList& lines)
     return targets;
 }
 
+QList<SkippedSizeLine> SkippedSizeLines(const QStringList& lines)
+{
+    QList<SkippedSizeLine> skipped;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.count(u'x') == 1 || TrimControls(line).isEmpty())
+            continue;
+        SkippedSizeLine entry{i + 1, line, QString()};
+        if (line.count(u'x') == 0) {
+            for (const QChar look : {QChar(0x00D7), QChar(u'X')}) {
+                QString fixed = line;
+                fixed.replace(look, u'x');
+                if (fixed.count(u'x') != 1)
+                    continue;
+                try {
+                    const SplashAry read = ParseSplashSizes({fixed});
+                    entry.wouldRead = read.first().Is9patch ? QStringLiteral("9-patch: %1 x %2") : QStringLiteral("%1 x %2");
+                    entry.wouldRead = entry.wouldRead.arg(read.first().Size.cx).arg(read.first().Size.cy);
+                    break;
+                } catch (const SplashError&) {
+                }
+            }
+        }
+        skipped.append(entry);
+    }
+    return skipped;
+}
+
 QStringList DefaultSizeLines()
 {
     return {

@@ -42,6 +42,19 @@ private:
 // throws SplashError naming the piece; the caller's list is then left as it was.
 SplashAry ParseSplashSizes(const QStringList& lines);
 
+// A non-blank line of a size text that ParseSplashSizes passes over.
+struct SkippedSizeLine {
+    qsizetype line = 0; // from 1
+    QString text;
+    // For a line that reads as a size once "×" or "X" is taken for "x": that
+    // size ("1242 x 2688", "9-patch: 426 x 320"); empty otherwise.
+    QString wouldRead;
+};
+
+// The non-blank lines of a size text that hold no target: those without
+// exactly one lower-case "x".
+QList<SkippedSizeLine> SkippedSizeLines(const QStringList& lines);
+
 // Converts like the platform's string-to-integer: optional sign, decimal
 // digits or hexadecimal after "$", "X" or "0X"; the value must fit 32 bits.
 std::optional<std::int32_t> StrToInt32(const QString& text);
