@@ -177,6 +177,23 @@ private slots:
         QVERIFY(w.dialogs->errors.isEmpty());
     }
 
+    // Lines that hold no target are named above the list, in the window's
+    // language, until the text has none.
+    void passedOverLinesAreNamed()
+    {
+        Window w(QStringLiteral("zh_TW"));
+        w->SizeMemo->setPlainText(QStringLiteral("640 x 960\n1242 × 2688\n\n# phones\n"));
+        ReturnToSplashTab(w.form.get());
+        QVERIFY(w->SizeNoteLabel->isVisible());
+        QCOMPARE(w->SizeNoteLabel->text(), QStringLiteral("尺寸頁中略過的行：2, 4"));
+        QVERIFY(w->SizeNoteLabel->toolTip().contains(QStringLiteral("1242 x 2688")));
+        w->LangCB->setCurrentIndex(w->LangCB->findText(QStringLiteral("en")));
+        QCOMPARE(w->SizeNoteLabel->text(), QStringLiteral("Lines of the Size tab passed over: 2, 4"));
+        w->SizeMemo->setPlainText(QStringLiteral("640 x 960\n"));
+        ReturnToSplashTab(w.form.get());
+        QVERIFY(!w->SizeNoteLabel->isVisible());
+    }
+
     void tooBigTargetIsReported()
     {
         Window w;
