@@ -322,6 +322,88 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
+    // Android's resource compiler takes the tree, alone and written into a
+    // template's res/ that holds its own splash picture and theme.
+    void androidTreeCompiles_data()
+    {
+        QTest::addColumn<bool>("intoTemplate");
+        QTest::newRow("alone") << false;
+        QTest::newRow("into a template") << true;
+    }
+
+    void androidTreeCompiles()
+    {
+        QFETCH(bool, intoTemplate);
+        const QString aapt = QStringLiteral("/usr/bin/aapt");
+        const QString framework = QStringLiteral("/usr/share/android-framework-res/framework-res.apk");
+        if (!QFileInfo::exists(aapt) || !QFileInfo::exists(framework))
+            QSKIP("aapt and android-framework-res are not installed (scripts/install-deps installs them)");
+        QTemporaryDir dir;
+        const QString out = dir.filePath("main");
+        if (intoTemplate) {
+            QDir().mkpath(out + "/res/drawable");
+            QDir().mkpath(out + "/res/values");
+            QImage(4, 4, QImage::Format_RGB32).save(out + "/res/drawable/splash.png");
+            WriteBytes(dir, "main/res/values/styles.xml",
+                       "<resources><style name=\"AppTheme.NoActionBarLaunch\" parent=\"android:Theme.Material.Light\">"
+                       "<item name=\"android:background\">@drawable/splash</item></style></resources>");
+        }
+        const Run run = Quorrin({"--export", out, "--preset", "android", "--dark-background-color", "black",
+                                 "--branding", QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color", "white"});
+        QCOMPARE(run.code, 0);
+        WriteBytes(dir, "AndroidManifest.xml",
+                   "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" package=\"org.example.splash\">"
+                   "<application android:icon=\"@drawable/quorrin_splash_icon\"/></manifest>");
+        QProcess compile;
+        compile.start(aapt, {"package", "-f", "-M", dir.filePath("AndroidManifest.xml"), "-S", out + "/res", "-I",
+                             framework, "-F", dir.filePath("out.apk")});
+        QVERIFY(compile.waitForFinished(60000));
+        QVERIFY2(compile.exitCode() == 0, compile.readAllStandardError().constData());
+    }
+
+    // A preset written again in another variant leaves one variant: the other
+    // one's files are removed and reported; files Quorrin never names stay.
+    void presetVariantsReplaceEachOther()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("tree");
+        QCOMPARE(Quorrin({"--export", out, "--preset", "all", "--dark-background-color", "black"}).code, 0);
+        WriteBytes(dir, "tree/res/drawable-port-mdpi/notes.txt", "mine");
+        QImage(2, 2, QImage::Format_RGB32).save(out + "/Assets.xcassets/Splash.imageset/old.png");
+        const Run run = Quorrin({"--export", out, "--preset", "all", "--nine-patch", "--json"});
+        QCOMPARE(run.code, 0);
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QStringList removed;
+        for (const QJsonValue& path : document.value("removed").toArray())
+            removed << path.toString();
+        QVERIFY(removed.contains("res/drawable-port-mdpi/splash.png"));
+        QVERIFY(removed.contains("res/drawable-night-xhdpi/quorrin_splash_icon.png"));
+        QVERIFY(removed.contains("Assets.xcassets/Splash.imageset/Default@2x~universal~anyany-dark.png"));
+        QVERIFY(!QFileInfo::exists(out + "/res/drawable-port-mdpi/splash.png"));
+        QVERIFY(QFileInfo::exists(out + "/res/drawable-port-mdpi/splash.9.png"));
+        QVERIFY(QFileInfo::exists(out + "/res/drawable-port-mdpi/notes.txt"));
+        QVERIFY(!QFileInfo::exists(out + "/res/values-night"));
+        QVERIFY(QFileInfo::exists(out + "/Assets.xcassets/Splash.imageset/old.png"));
+        QVERIFY(run.err.contains("Assets.xcassets/Splash.imageset/old.png: the image set's Contents.json does not name it"));
+        QCOMPARE(document.value("files").toArray().size() + 0, document.value("totals").toObject().value("files").toInt());
+        QVERIFY(!document.value("setup").toArray().isEmpty());
+    }
+
+    // A storyboard of that name that Quorrin did not write is never replaced.
+    void foreignStoryboardIsKept()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("ios");
+        QDir().mkpath(out);
+        WriteBytes(dir, "ios/QuorrinLaunchScreen.storyboard", "<document>my own</document>");
+        const Run run = Quorrin({"--export", out, "--preset", "ios"});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.err.startsWith("quorrin: \"QuorrinLaunchScreen.storyboard\" was not written by Quorrin"));
+        QVERIFY(!QFileInfo::exists(out + "/Assets.xcassets"));
+        QCOMPARE(Quorrin({"--export", dir.filePath("again"), "--preset", "ios"}).code, 0);
+        QCOMPARE(Quorrin({"--export", dir.filePath("again"), "--preset", "ios"}).code, 0); // its own: replaced
+    }
+
     // Repeated names are written once and counted once; JSON says what was written.
     void jsonAndDistinctFiles()
     {
@@ -369,15 +451,19 @@ private slots:
         QTest::addColumn<int>("files");
         QTest::addColumn<QString>("somePath");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("android") << QStringList{"--preset", "android"} << 13 << "res/drawable-land-xxxhdpi/splash.png"
+        // Android: 13 legacy pictures, 5 icons and the colours; iOS: the
+        // splash image set, the logo image set, the background and the storyboard.
+        QTest::newRow("android") << QStringList{"--preset", "android"} << 19 << "res/drawable-land-xxxhdpi/splash.png"
                                  << QSize(1920, 1280);
-        QTest::newRow("android, nine-patch") << QStringList{"--preset", "android", "--nine-patch"} << 13
+        QTest::newRow("android, nine-patch") << QStringList{"--preset", "android", "--nine-patch"} << 19
                                              << "res/drawable-port-ldpi/splash.9.png" << QSize(200, 320);
-        QTest::newRow("android, dark") << QStringList{"--preset", "android", "--dark-background-color", "#101010"} << 26
+        QTest::newRow("android, dark") << QStringList{"--preset", "android", "--dark-background-color", "#101010"} << 38
                                        << "res/drawable-port-night-hdpi/splash.png" << QSize(480, 800);
-        QTest::newRow("ios") << QStringList{"--preset", "ios"} << 4
-                             << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2732, 2732);
-        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 17
+        QTest::newRow("ios") << QStringList{"--preset", "ios"} << 11
+                             << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2400, 2400);
+        QTest::newRow("android icon") << QStringList{"--preset", "android"} << 19
+                                      << "res/drawable-xxhdpi/quorrin_splash_icon.png" << QSize(864, 864);
+        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 29
                              << "res/drawable/splash.png" << QSize(480, 320);
         QTest::newRow("flat, dark") << QStringList{"--dark-main", QUORRIN_TEST_PICTURES "/png.png"} << 74
                                     << "426x320-dark.9.png" << QSize(426, 320);

@@ -23,8 +23,13 @@ constexpr CommandOption kOptions[] = {
     {"background-color", "COLOR", "a plain background colour instead (#RRGGBB, #RRGGBBAA or a name)"},
     {"sizes", "FILE", "size list, one target per line (\"640 x 960\", \"9-patch: 426 x 320\");\n"
                       "the built-in list when not given; - reads standard input"},
-    {"preset", "NAME", "android, ios or all: write the platform's files instead of a size list"},
+    {"preset", "NAME", "android, ios or all: write the platform's trees instead of a size list"},
     {"nine-patch", nullptr, "with an Android preset: nine-patch pictures (splash.9.png)"},
+    {"logo-width", "SIZE", "with a preset: the logo's width on Android 12's icon (dp) and on\n"
+                           "the iOS launch screen (points); as large as fits the icon's\n"
+                           "circle and 160 points when not given"},
+    {"icon-background-color", "COLOR", "with an Android preset: Android 12's icon on a circle of this colour"},
+    {"branding", "FILE", "with an Android preset: Android 12's branding picture (200 x 80 dp)"},
     {"dark-main", "FILE", "main image of the dark appearance"},
     {"dark-background", "FILE", "background image of the dark appearance"},
     {"dark-background-color", "COLOR", "background colour of the dark appearance"},

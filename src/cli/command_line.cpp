@@ -34,14 +34,6 @@ struct ExportFailure {
     QString message;
 };
 
-// A one-pixel picture of a colour: stretched or cropped, it fills any target.
-QImage ColourPicture(const QColor& colour)
-{
-    QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
-    picture.setPixel(0, 0, qPremultiply(colour.rgba()));
-    return picture;
-}
-
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -99,6 +91,9 @@ struct Plan {
     QList<ExportItem> items;
     QList<SplashInputs> inputSets;
     QList<TextFile> texts; // written after the pictures
+    QStringList otherVariants; // removed when they stand in the tree
+    QStringList imageSets;
+    QStringList setup;
     qsizetype targetCount = 0;
     bool withDark = false;
     QStringList warnings; // about the arguments and the size list; they change no pixel
@@ -123,6 +118,21 @@ Plan MakePlan(const Options& options, QIODevice& in)
     const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
     if (ninePatch && layout != ExportLayout::Android && layout != ExportLayout::All)
         throw UsageError{QStringLiteral("--nine-patch goes with --preset android or --preset all.")};
+    for (const char* androidOnly : {"icon-background-color", "branding"})
+        if (options.contains(QLatin1String(androidOnly)) && layout != ExportLayout::Android && layout != ExportLayout::All)
+            throw UsageError{QStringLiteral("--%1 goes with --preset android or --preset all.").arg(QLatin1String(androidOnly))};
+    if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
+        throw UsageError{QStringLiteral("--logo-width goes with --preset.")};
+    std::optional<double> logoWidth;
+    if (options.contains(QStringLiteral("logo-width"))) {
+        bool ok = false;
+        const double width = options[QStringLiteral("logo-width")].toDouble(&ok);
+        if (!ok || !(width > 0 && width <= 10000))
+            throw UsageError{QStringLiteral("--logo-width takes a width from 0 to 10000, not \"%1\".")
+                                 .arg(Printable(options[QStringLiteral("logo-width")]))};
+        logoWidth = width;
+    }
+    const std::optional<QColor> iconBackgroundColour = Colour(options, QStringLiteral("icon-background-color"));
 
     Plan plan;
     SplashInputs light;
@@ -184,10 +194,25 @@ Plan MakePlan(const Options& options, QIODevice& in)
             plan.items += FlatExportItems(targets, kDarkSet, QStringLiteral("-dark"));
         plan.targetCount = targets.size();
     } else {
-        PresetTree tree = MakePresetTree(
-            layout, PresetOptions{ninePatch, plan.withDark, QStringLiteral(QUORRIN_VERSION)});
+        PresetInputs inputs;
+        inputs.light = plan.inputSets.value(kLightSet);
+        inputs.dark = plan.inputSets.value(kDarkSet, inputs.light);
+        inputs.withDark = plan.withDark;
+        inputs.backgroundColor = backgroundColour;
+        inputs.darkBackgroundColor = darkBackgroundColour ? darkBackgroundColour : backgroundColour;
+        if (plan.withDark && !darkBackgroundColour && options.contains(QStringLiteral("dark-background")))
+            inputs.darkBackgroundColor.reset();
+        inputs.iconBackgroundColor = iconBackgroundColour;
+        if (options.contains(QStringLiteral("branding")))
+            inputs.branding = picture("branding");
+        PresetTree tree = MakePresetTree(layout, inputs, PresetOptions{ninePatch, logoWidth, QStringLiteral(QUORRIN_VERSION)});
         plan.items = std::move(tree.pictures);
+        plan.inputSets = std::move(tree.inputSets);
         plan.texts = std::move(tree.texts);
+        plan.otherVariants = std::move(tree.otherVariants);
+        plan.imageSets = std::move(tree.imageSets);
+        plan.setup = std::move(tree.setup);
+        plan.warnings += tree.warnings;
         plan.targetCount = plan.items.size();
     }
 
@@ -202,6 +227,61 @@ Plan MakePlan(const Options& options, QIODevice& in)
                               .arg(Native(plan.folder),
                                    error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
     return plan;
+}
+
+// A text file that Quorrin names but a developer may have made is replaced
+// only when it carries Quorrin's mark.
+void CheckOwnFiles(const Plan& plan)
+{
+    for (const TextFile& text : plan.texts) {
+        if (text.ownMark.isEmpty())
+            continue;
+        QFile file(WithTrailingDelimiter(plan.folder) + text.relativePath);
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains(text.ownMark))
+            throw SplashError(QStringLiteral("\"%1\" was not written by Quorrin: it is not replaced. Move it away, "
+                                             "or use it as it is.")
+                                  .arg(Native(text.relativePath)));
+    }
+}
+
+// Removes the files of the tree's other variants that stand in it (a
+// splash.png beside the new splash.9.png, say); returns their paths.
+QStringList RemoveOtherVariants(const Plan& plan)
+{
+    QStringList removed;
+    const QString root = WithTrailingDelimiter(plan.folder);
+    for (const QString& path : plan.otherVariants) {
+        const QFileInfo info(root + path);
+        if ((!info.isFile() && !info.isSymLink()) || !QFile::remove(root + path))
+            continue;
+        removed.append(path);
+        // A folder left empty by it goes too: an empty colour set, say.
+        for (QString folder = QFileInfo(path).path(); folder != u"." && !folder.isEmpty();
+             folder = QFileInfo(folder).path()) {
+            if (!QDir(root).rmdir(folder))
+                break;
+        }
+    }
+    return removed;
+}
+
+// Pictures in an image set Quorrin writes that its Contents.json does not name.
+QStringList UnnamedInImageSets(const Plan& plan, const QStringList& written)
+{
+    QStringList warnings;
+    for (const QString& set : plan.imageSets) {
+        const QDir dir(WithTrailingDelimiter(plan.folder) + set);
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            const QString path = set + u'/' + name;
+            if (name != u"Contents.json" && !written.contains(path))
+                warnings.append(QStringLiteral("%1: the image set's Contents.json does not name it, which Xcode "
+                                               "reports; remove it.")
+                                    .arg(path));
+        }
+    }
+    return warnings;
 }
 
 QJsonObject FileJson(const ExportedFile& file)
@@ -251,6 +331,8 @@ QString RawValue(const QStringList& arguments, const QString& name)
 // What a run did, reported as lines or as one JSON document.
 struct Report {
     QJsonArray files;
+    QJsonArray removed;
+    QJsonArray setup;
     QJsonArray warnings;
     qsizetype written = 0;
     qsizetype targets = 0;
@@ -266,6 +348,8 @@ void PrintJson(QTextStream& out, const Report& report, int code, double seconds)
         {QStringLiteral("exitCode"), code},
         {QStringLiteral("folder"), report.folder.isEmpty() ? QString() : WithTrailingDelimiter(report.folder)},
         {QStringLiteral("files"), report.files},
+        {QStringLiteral("removed"), report.removed},
+        {QStringLiteral("setup"), report.setup},
         {QStringLiteral("warnings"), report.warnings},
         {QStringLiteral("totals"), QJsonObject{{QStringLiteral("files"), int(report.written)},
                                                {QStringLiteral("targets"), int(report.targets)},
@@ -296,7 +380,8 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
                 paths.append(item.relativePath);
             for (const TextFile& text : plan.texts)
                 paths.append(text.relativePath);
-            const ExportFolderGuard guard(plan.folder, paths);
+            const ExportFolderGuard guard(plan.folder, paths + plan.otherVariants); // removals stay inside too
+            CheckOwnFiles(plan);
             ExportSettings settings;
             settings.inputSets = plan.inputSets;
             settings.skipRepeatedPaths = true;
@@ -313,7 +398,11 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
             ExportItems(plan.items, plan.folder, settings);
             for (const TextFile& text : plan.texts) {
                 try {
-                    WriteFileAtomically(WithTrailingDelimiter(plan.folder) + text.relativePath, text.contents);
+                    const QString path = WithTrailingDelimiter(plan.folder) + text.relativePath;
+                    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+                        throw SplashError(QStringLiteral("Cannot create the folder \"%1\".")
+                                              .arg(Native(QFileInfo(path).absolutePath())));
+                    WriteFileAtomically(path, text.contents);
                 } catch (SplashError& error) {
                     error.setSubject(text.relativePath);
                     throw;
@@ -325,6 +414,13 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
                 if (!json)
                     out << Native(WithTrailingDelimiter(plan.folder) + text.relativePath) << '\n';
             }
+            for (const QString& path : RemoveOtherVariants(plan)) {
+                report.removed.append(path);
+                if (!json)
+                    out << "Removed " << Native(WithTrailingDelimiter(plan.folder) + path) << '\n';
+            }
+            for (const QString& warning : UnnamedInImageSets(plan, paths))
+                warn(warning);
         } catch (const SplashError& error) {
             throw ExportFailure{ErrorText(error)};
         } catch (const std::bad_alloc&) {
@@ -335,10 +431,14 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
         err << "quorrin: " << failure.message << '\n';
         return 1;
     }
+    for (const QString& line : plan.setup)
+        report.setup.append(line);
     if (!json) {
         out << "Wrote " << report.written << (report.written == 1 ? " file" : " files") << " for " << report.targets
             << (report.targets == 1 ? " target" : " targets") << " into " << Native(WithTrailingDelimiter(plan.folder))
             << '\n';
+        if (!plan.setup.isEmpty())
+            out << "\nTo use them:\n" << plan.setup.join(u'\n') << '\n';
     }
     return 0;
 }

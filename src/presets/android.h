@@ -1,15 +1,34 @@
 #pragma once
 
-#include "export.h"
-
-#include <QList>
+#include "preset.h"
 
 namespace quorrin {
 
-// The Android resource tree: res/drawable/splash.png (480 x 320) and the
-// portrait and landscape pictures of each density; the dark set under the
-// same folders with "night". With ninePatch every file is a nine-patch
-// picture named splash.9.png.
-QList<ExportItem> AndroidItems(bool ninePatch, bool withDark);
+// The Android resource tree:
+// - the legacy full-screen pictures for Android 11 and older:
+//   res/drawable/splash.png (480 x 320) and the portrait and landscape
+//   picture of each density, as splash.9.png with the guide ring when
+//   options.ninePatch; the dark set under the "night" qualifiers;
+// - Android 12 and later: the splash icon for each density (the logo fitted
+//   to the circle Android masks it with), its night variant, the optional
+//   branding picture, and the colours as resources.
+// The names are Quorrin's own (quorrin_splash_*), so that no template's
+// resource is defined twice.
+void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options);
+
+// The Android 12 icon's geometry in dp: the canvas side and the diameter of
+// the circle that masks it (288 and 192, or 240 and 160 with an icon
+// background).
+struct IconGeometry {
+    double canvas;
+    double circle;
+};
+IconGeometry AndroidIconGeometry(bool iconBackground);
+
+// The margin that puts a logo of the given aspect (width / height) into the
+// icon: as large as fits with its corners inside the circle, or logoWidth dp
+// wide. warning is set when the logo then leaves the circle or the canvas.
+double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optional<double> logoWidth,
+                         QString* warning);
 
 } // namespace quorrin

@@ -3,7 +3,63 @@
 #include "android.h"
 #include "ios.h"
 
+#include <QSet>
+
+#include <cmath>
+
 namespace quorrin {
+
+namespace {
+
+void AddTrees(PresetTree& tree, ExportLayout layout, const PresetInputs& inputs, const PresetOptions& options)
+{
+    if (layout == ExportLayout::Android || layout == ExportLayout::All)
+        AddAndroidTree(tree, inputs, options);
+    if (layout == ExportLayout::Ios || layout == ExportLayout::All)
+        AddIosTree(tree, inputs, options);
+}
+
+QStringList Paths(const PresetTree& tree)
+{
+    QStringList paths;
+    for (const ExportItem& item : tree.pictures)
+        paths << item.relativePath;
+    for (const TextFile& text : tree.texts)
+        paths << text.relativePath;
+    return paths;
+}
+
+// Every file the layout's trees hold in any variant: nine-patch or not, with
+// a dark set or without, a background colour or picture, with or without a
+// logo and a branding picture.
+QSet<QString> AllVariants(ExportLayout layout, const PresetInputs& inputs, const PresetOptions& options)
+{
+    QSet<QString> paths;
+    const QImage dot = ColourPicture(Qt::black);
+    for (const bool ninePatch : {false, true}) {
+        for (const bool dark : {false, true}) {
+            for (const bool colour : {false, true}) {
+                PresetInputs variant = inputs;
+                variant.withDark = dark;
+                variant.dark.mainImage = dark ? dot : variant.light.mainImage; // a dark logo of its own
+                variant.light.showMainImage = true;
+                variant.light.mainImage = variant.light.mainImage.isNull() ? dot : variant.light.mainImage;
+                variant.backgroundColor = colour ? std::optional<QColor>(Qt::black) : std::nullopt;
+                variant.branding = dot;
+                PresetOptions flags = options;
+                flags.ninePatch = ninePatch;
+                PresetTree tree;
+                tree.inputSets.resize(kPresetInputSetCount);
+                AddTrees(tree, layout, variant, flags);
+                for (const QString& path : Paths(tree))
+                    paths.insert(path);
+            }
+        }
+    }
+    return paths;
+}
+
+} // namespace
 
 std::optional<ExportLayout> PresetLayout(const QString& name)
 {
@@ -16,16 +72,70 @@ std::optional<ExportLayout> PresetLayout(const QString& name)
     return std::nullopt;
 }
 
-PresetTree MakePresetTree(ExportLayout layout, const PresetOptions& options)
+PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const PresetOptions& options)
 {
     PresetTree tree;
-    if (layout == ExportLayout::Android || layout == ExportLayout::All)
-        tree.pictures += AndroidItems(options.ninePatch, options.withDark);
-    if (layout == ExportLayout::Ios || layout == ExportLayout::All) {
-        tree.pictures += IosItems(options.withDark);
-        tree.texts.append({IosContentsPath(), IosContentsJson(options.withDark, options.version)});
-    }
+    tree.inputSets.resize(kPresetInputSetCount);
+    tree.inputSets[kSplashLight] = inputs.light;
+    tree.inputSets[kSplashDark] = inputs.dark;
+    AddTrees(tree, layout, inputs, options);
+
+    const QStringList written = Paths(tree);
+    QSet<QString> others = AllVariants(layout, inputs, options);
+    for (const QString& path : written)
+        others.remove(path);
+    tree.otherVariants = QStringList(others.cbegin(), others.cend());
+    tree.otherVariants.sort();
     return tree;
+}
+
+QImage TransparentPicture()
+{
+    QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+QImage ColourPicture(const QColor& colour)
+{
+    QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qPremultiply(colour.rgba()));
+    return picture;
+}
+
+QColor BorderColour(const QImage& picture)
+{
+    if (picture.isNull())
+        return QColor(Qt::white);
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    double red = 0, green = 0, blue = 0;
+    qint64 count = 0;
+    const auto add = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        red += qRed(pixel);
+        green += qGreen(pixel);
+        blue += qBlue(pixel);
+        ++count;
+    };
+    const int w = image.width(), h = image.height();
+    for (int x = 0; x < w; ++x) {
+        add(x, 0);
+        if (h > 1)
+            add(x, h - 1);
+    }
+    for (int y = 1; y + 1 < h; ++y) {
+        add(0, y);
+        if (w > 1)
+            add(w - 1, y);
+    }
+    return QColor(int(std::lround(red / count)), int(std::lround(green / count)), int(std::lround(blue / count)));
+}
+
+QString AndroidColour(const QColor& colour)
+{
+    if (colour.alpha() == 255)
+        return colour.name(QColor::HexRgb).toUpper();
+    return colour.name(QColor::HexArgb).toUpper();
 }
 
 } // namespace quorrin

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "compositor.h"
 #include "export.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,8 +16,8 @@ namespace quorrin {
 // Where an export puts its files.
 enum class ExportLayout {
     Flat,    // WxH.png beside each other, WxH-dark.png for the dark set
-    Android, // an Android resource tree: res/drawable*/splash.png
-    Ios,     // an Xcode asset catalogue image set
+    Android, // an Android resource tree
+    Ios,     // Xcode asset catalogues and a launch storyboard
     All,     // Android and iOS together
 };
 
@@ -22,26 +25,78 @@ enum class ExportLayout {
 // any other name.
 std::optional<ExportLayout> PresetLayout(const QString& name);
 
+// The input sets a platform tree's pictures are made from: the index of each
+// in PresetTree::inputSets, which ExportItem::inputSet names.
+enum PresetInputSet : int {
+    kSplashLight = kLightSet, // full-screen pictures
+    kSplashDark = kDarkSet,
+    kIosSplashLight,          // full-screen, the logo inside what every phone shows
+    kIosSplashDark,
+    kIconLight,               // Android 12 icon: transparent, the logo sized for the circle
+    kIconDark,
+    kBranding,                // Android 12 branding picture
+    kLogoLight,               // iOS launch storyboard logo: transparent, no margin
+    kLogoDark,
+    kBackgroundLight,         // iOS launch storyboard background picture, no logo
+    kBackgroundDark,
+    kPresetInputSetCount,
+};
+
 // A text file a platform tree needs beside its pictures.
 struct TextFile {
     QString relativePath;
     QByteArray contents;
+    // Replaces only a file that Quorrin wrote (one that holds this mark), so
+    // that a developer's own file of that name is never overwritten.
+    QByteArray ownMark;
 };
 
-// Everything a platform tree holds: the pictures to render and the text
-// files written after them.
-struct PresetTree {
-    QList<ExportItem> pictures;
-    QList<TextFile> texts;
+// What a platform tree is made from.
+struct PresetInputs {
+    SplashInputs light;
+    SplashInputs dark; // the light set where no dark one is given
+    bool withDark = false;
+    std::optional<QColor> backgroundColor; // as given; else the background is a picture
+    std::optional<QColor> darkBackgroundColor;
+    std::optional<QColor> iconBackgroundColor; // Android 12's icon background variant
+    QImage branding;                          // Android 12's branding picture; null for none
 };
 
 struct PresetOptions {
-    bool ninePatch = false; // Android: splash.9.png with the guide ring
-    bool withDark = false;  // a dark set is given
-    QString version;        // the program's, named in the files that say who wrote them
+    bool ninePatch = false;         // Android's legacy pictures as splash.9.png with the guide ring
+    std::optional<double> logoWidth; // Android: dp, iOS: points; the default when not given
+    QString version;                // the program's, named in the files that say who wrote them
+};
+
+// Everything a platform tree holds.
+struct PresetTree {
+    QList<ExportItem> pictures;     // inputSet indexes inputSets
+    QList<SplashInputs> inputSets;  // kPresetInputSetCount of them
+    QList<TextFile> texts;          // written after the pictures
+    // Files Quorrin writes in other variants of these trees (nine-patch or
+    // not, with a dark set or without): those not written this time are
+    // removed, so that a tree never holds two variants at once.
+    QStringList otherVariants;
+    // Image sets this tree writes: a picture in one that its Contents.json
+    // does not name breaks the build, and gets a warning.
+    QStringList imageSets;
+    QStringList warnings;           // change no pixel
+    QStringList setup;              // what the developer adds by hand: theme items, Info.plist keys
 };
 
 // The tree of a platform layout (not Flat).
-PresetTree MakePresetTree(ExportLayout layout, const PresetOptions& options);
+PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const PresetOptions& options);
+
+// A transparent picture: stretched or cropped, it leaves any target clear.
+QImage TransparentPicture();
+
+// A one-pixel picture of a colour: stretched or cropped, it fills any target.
+QImage ColourPicture(const QColor& colour);
+
+// The mean colour of a picture's outermost pixels, opaque.
+QColor BorderColour(const QImage& picture);
+
+// "#RRGGBB", or "#AARRGGBB" when not opaque: Android's colour resource form.
+QString AndroidColour(const QColor& colour);
 
 } // namespace quorrin

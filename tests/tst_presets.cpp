@@ -1,0 +1,298 @@
+#include "android.h"
+#include "ios.h"
+#include "preset.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+using namespace quorrin;
+
+namespace {
+
+// A fully opaque logo of the given size on a transparent surround-free canvas.
+QImage Logo(int width, int height)
+{
+    QImage logo(width, height, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::red);
+    return logo;
+}
+
+PresetInputs Inputs(const QImage& logo, std::optional<QColor> background = QColor(0x1E, 0x2A, 0x44))
+{
+    PresetInputs inputs;
+    inputs.light.mainImage = logo;
+    inputs.light.background = background ? ColourPicture(*background) : ColourPicture(Qt::gray);
+    inputs.dark = inputs.light;
+    inputs.backgroundColor = background;
+    return inputs;
+}
+
+const ExportItem* Find(const PresetTree& tree, const QString& path)
+{
+    for (const ExportItem& item : tree.pictures)
+        if (item.relativePath == path)
+            return &item;
+    return nullptr;
+}
+
+const TextFile* FindText(const PresetTree& tree, const QString& path)
+{
+    for (const TextFile& text : tree.texts)
+        if (text.relativePath == path)
+            return &text;
+    return nullptr;
+}
+
+// The bounds of the pixels that differ from the corner pixel.
+QRect Drawn(const QImage& picture)
+{
+    const QRgb background = picture.pixel(0, 0);
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace
+
+class TestPresets : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The pictures of each tree: where they go and how large they are.
+    void trees_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("ninePatch");
+        QTest::addColumn<bool>("withDark");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size"); // empty: not in the tree
+        const int android = int(ExportLayout::Android), ios = int(ExportLayout::Ios);
+        QTest::newRow("legacy landscape") << android << false << false << "res/drawable-land-xxxhdpi/splash.png" << QSize(1920, 1280);
+        QTest::newRow("legacy nine-patch") << android << true << false << "res/drawable-port-mdpi/splash.9.png" << QSize(320, 480);
+        QTest::newRow("no plain with nine-patch") << android << true << false << "res/drawable-port-mdpi/splash.png" << QSize();
+        QTest::newRow("icon mdpi") << android << false << false << "res/drawable-mdpi/quorrin_splash_icon.png" << QSize(288, 288);
+        QTest::newRow("icon hdpi") << android << false << false << "res/drawable-hdpi/quorrin_splash_icon.png" << QSize(432, 432);
+        QTest::newRow("icon xxxhdpi") << android << false << false << "res/drawable-xxxhdpi/quorrin_splash_icon.png" << QSize(1152, 1152);
+        QTest::newRow("night icon") << android << false << true << "res/drawable-night-xhdpi/quorrin_splash_icon.png" << QSize(576, 576);
+        QTest::newRow("no night icon") << android << false << false << "res/drawable-night-xhdpi/quorrin_splash_icon.png" << QSize();
+        QTest::newRow("iOS splash 3x") << ios << false << false << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2400, 2400);
+        QTest::newRow("iOS splash dark") << ios << false << true << "Assets.xcassets/Splash.imageset/Default@2x~universal~anyany-dark.png" << QSize(2400, 2400);
+        QTest::newRow("iOS logo 1x") << ios << false << false << "Assets.xcassets/QuorrinSplashLogo.imageset/QuorrinSplashLogo@1x.png" << QSize(160, 80);
+        QTest::newRow("iOS logo 3x") << ios << false << false << "Assets.xcassets/QuorrinSplashLogo.imageset/QuorrinSplashLogo@3x.png" << QSize(480, 240);
+    }
+
+    void trees()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, ninePatch);
+        QFETCH(bool, withDark);
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        PresetInputs inputs = Inputs(Logo(200, 100));
+        inputs.withDark = withDark;
+        const PresetTree tree = MakePresetTree(ExportLayout(layout), inputs, PresetOptions{ninePatch, std::nullopt, "1"});
+        const ExportItem* item = Find(tree, path);
+        QCOMPARE(item != nullptr, !size.isEmpty());
+        if (item)
+            QCOMPARE(QSize(item->target.Size.cx, item->target.Size.cy), size);
+        else
+            QVERIFY(tree.otherVariants.contains(path)); // removed when it stands there
+        // No picture of an iOS tree decodes to more than iOS accepts.
+        for (const ExportItem& picture : tree.pictures)
+            QVERIFY(qint64(picture.target.Size.cx) * picture.target.Size.cy * 4 <= 25'000'000);
+        QCOMPARE(tree.inputSets.size(), qsizetype(kPresetInputSetCount));
+    }
+
+    // The icon's logo is as large as fits with its corners inside the circle,
+    // or as wide as asked, with a warning when it then leaves the circle.
+    void iconCircle_data()
+    {
+        QTest::addColumn<QSize>("logo");
+        QTest::addColumn<double>("logoWidth"); // 0: the default
+        QTest::addColumn<bool>("iconBackground");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("square") << QSize(100, 100) << 0.0 << false << false;
+        QTest::newRow("wide") << QSize(300, 100) << 0.0 << false << false;
+        QTest::newRow("tall") << QSize(50, 200) << 0.0 << false << false;
+        QTest::newRow("on a background") << QSize(100, 100) << 0.0 << true << false;
+        QTest::newRow("narrow enough") << QSize(100, 100) << 120.0 << false << false;
+        QTest::newRow("too wide") << QSize(100, 100) << 180.0 << false << true;
+    }
+
+    void iconCircle()
+    {
+        QFETCH(QSize, logo);
+        QFETCH(double, logoWidth);
+        QFETCH(bool, iconBackground);
+        QFETCH(bool, warned);
+        PresetInputs inputs = Inputs(Logo(logo.width(), logo.height()));
+        if (iconBackground)
+            inputs.iconBackgroundColor = QColor(Qt::white);
+        const PresetTree tree = MakePresetTree(
+            ExportLayout::Android, inputs,
+            PresetOptions{false, logoWidth > 0 ? std::optional<double>(logoWidth) : std::nullopt, "1"});
+        QCOMPARE(!tree.warnings.filter(QStringLiteral("outside the circle")).isEmpty(), warned);
+
+        const ExportItem* item = Find(tree, QStringLiteral("res/drawable-xxxhdpi/quorrin_splash_icon.png"));
+        QVERIFY(item);
+        SplashCompositor compositor;
+        const QImage icon = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0); // transparent around the logo
+        const IconGeometry geometry = AndroidIconGeometry(iconBackground);
+        const double radius = geometry.circle / geometry.canvas * icon.width() / 2;
+        const QRect drawn = Drawn(icon);
+        const QPointF centre(icon.width() / 2.0, icon.height() / 2.0);
+        double farthest = 0;
+        for (const QPointF corner : {drawn.topLeft(), drawn.topRight() + QPoint(1, 0), drawn.bottomLeft() + QPoint(0, 1),
+                                     drawn.bottomRight() + QPoint(1, 1)})
+            farthest = std::max(farthest, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+        if (warned) {
+            QVERIFY(farthest > radius + 1);
+        } else {
+            QVERIFY2(farthest <= radius + 1.5, qPrintable(QStringLiteral("%1 > %2").arg(farthest).arg(radius)));
+            if (logoWidth == 0) // as large as fits
+                QVERIFY2(farthest >= radius - 2, qPrintable(QStringLiteral("%1 < %2").arg(farthest).arg(radius)));
+        }
+        if (logoWidth > 0)
+            QVERIFY(std::abs(drawn.width() - logoWidth * 4) <= 2);
+    }
+
+    // Cropped to a phone's screen in either orientation, the full-screen iOS
+    // picture still shows the whole logo.
+    void iosLogoIsSeenOnEveryPhone_data()
+    {
+        QTest::addColumn<double>("margin");
+        QTest::newRow("default") << 20.0;
+        QTest::newRow("none") << 0.0;
+    }
+
+    void iosLogoIsSeenOnEveryPhone()
+    {
+        QFETCH(double, margin);
+        PresetInputs inputs = Inputs(Logo(300, 120));
+        inputs.light.marginPercent = margin;
+        const PresetTree tree = MakePresetTree(ExportLayout::Ios, inputs, PresetOptions{false, std::nullopt, "1"});
+        const ExportItem* item = Find(tree, QStringLiteral("Assets.xcassets/Splash.imageset/Default@2x~universal~anyany.png"));
+        QVERIFY(item);
+        SplashCompositor compositor;
+        const QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+        const QRect drawn = Drawn(picture);
+        for (const QSize screen : {QSize(1179, 2556), QSize(2556, 1179), QSize(1206, 2622), QSize(2048, 2732)}) {
+            // Aspect fill: the square is scaled to cover the screen, the rest cut off.
+            const double scale = std::max(double(screen.width()) / picture.width(), double(screen.height()) / picture.height());
+            const QSizeF shown(screen.width() / scale, screen.height() / scale);
+            const QRectF visible((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2,
+                                 shown.width(), shown.height());
+            QVERIFY2(visible.adjusted(-1, -1, 1, 1).contains(QRectF(drawn)), // within the edge pixel
+                     qPrintable(QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height())));
+        }
+        // The margin applies inside the square every phone shows.
+        const double square = picture.width() * kIosVisibleShare;
+        QVERIFY(std::abs(drawn.width() - square * (1 - margin / 100)) <= 2);
+    }
+
+    // Xcode's files name exactly what the tree writes.
+    void iosFilesReadBack()
+    {
+        PresetInputs inputs = Inputs(Logo(200, 100));
+        inputs.withDark = true;
+        inputs.dark.mainImage = Logo(100, 100);
+        inputs.darkBackgroundColor = QColor(Qt::black);
+        const PresetTree tree = MakePresetTree(ExportLayout::Ios, inputs, PresetOptions{false, std::nullopt, "1"});
+        QSet<QString> written;
+        for (const ExportItem& item : tree.pictures)
+            written.insert(item.relativePath);
+
+        for (const QString& set : {QStringLiteral("Assets.xcassets/Splash.imageset"),
+                                  QStringLiteral("Assets.xcassets/QuorrinSplashLogo.imageset")}) {
+            const TextFile* contents = FindText(tree, set + QStringLiteral("/Contents.json"));
+            QVERIFY(contents);
+            const QJsonArray images = QJsonDocument::fromJson(contents->contents).object().value("images").toArray();
+            QCOMPARE(images.size(), 6);
+            int dark = 0;
+            for (const QJsonValue& image : images) {
+                QVERIFY(written.contains(set + u'/' + image.toObject().value("filename").toString()));
+                dark += image.toObject().contains("appearances");
+            }
+            QCOMPARE(dark, 3);
+        }
+        const TextFile* colours = FindText(tree, QStringLiteral("Assets.xcassets/QuorrinSplashBackground.colorset/Contents.json"));
+        QVERIFY(colours);
+        const QJsonArray entries = QJsonDocument::fromJson(colours->contents).object().value("colors").toArray();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].toObject().value("color").toObject().value("components").toObject().value("red").toString(),
+                 QStringLiteral("0.118"));
+
+        // The storyboard is a well-formed launch screen that refers only to
+        // the names written.
+        const TextFile* storyboard = FindText(tree, QStringLiteral("QuorrinLaunchScreen.storyboard"));
+        QVERIFY(storyboard);
+        QVERIFY(!storyboard->ownMark.isEmpty() && storyboard->contents.contains(storyboard->ownMark));
+        QXmlStreamReader xml(storyboard->contents);
+        QSet<QString> ids, references, images, colourNames;
+        bool launchScreen = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"document")
+                launchScreen = a.value("launchScreen") == u"YES" && a.value("type").endsWith(u"Storyboard.XIB");
+            if (a.hasAttribute("id"))
+                ids.insert(a.value("id").toString());
+            for (const char* reference : {"firstItem", "secondItem", "initialViewController"})
+                if (a.hasAttribute(QLatin1String(reference)))
+                    references.insert(a.value(QLatin1String(reference)).toString());
+            if (xml.name() == u"imageView")
+                images.insert(a.value("image").toString());
+            if (xml.name() == u"color" && a.hasAttribute("name"))
+                colourNames.insert(a.value("name").toString());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(launchScreen);
+        QVERIFY(ids.contains(references));
+        QCOMPARE(images, QSet<QString>{QStringLiteral("QuorrinSplashLogo")});
+        QCOMPARE(colourNames, QSet<QString>{QStringLiteral("QuorrinSplashBackground")});
+    }
+
+    // Android's colours: the one given, or the mean of the picture's border
+    // with a warning.
+    void androidColours()
+    {
+        QImage background(4, 4, QImage::Format_ARGB32_Premultiplied);
+        background.fill(QColor(0, 0, 200));
+        background.setPixel(1, 1, qRgb(255, 255, 255)); // inside: not counted
+        PresetInputs inputs = Inputs(Logo(10, 10), std::nullopt);
+        inputs.light.background = background;
+        inputs.iconBackgroundColor = QColor(0x12, 0x34, 0x56);
+        const PresetTree tree = MakePresetTree(ExportLayout::Android, inputs, PresetOptions{false, std::nullopt, "1"});
+        const TextFile* colours = FindText(tree, QStringLiteral("res/values/quorrin_splash_colors.xml"));
+        QVERIFY(colours);
+        QXmlStreamReader xml(colours->contents);
+        QMap<QString, QString> values;
+        while (xml.readNextStartElement() || !xml.atEnd()) {
+            if (xml.isStartElement() && xml.name() == u"color") {
+                const QString name = xml.attributes().value("name").toString();
+                values.insert(name, xml.readElementText());
+            }
+        }
+        QCOMPARE(values.value("quorrin_splash_background"), QStringLiteral("#0000C8"));
+        QCOMPARE(values.value("quorrin_splash_icon_background"), QStringLiteral("#123456"));
+        QCOMPARE(tree.warnings.filter(QStringLiteral("mean colour")).size(), 1);
+        QVERIFY(tree.setup.join(u'\n').contains(QStringLiteral("windowSplashScreenIconBackgroundColor")));
+        QVERIFY(!FindText(tree, QStringLiteral("res/values-night/quorrin_splash_colors.xml")));
+        QVERIFY(tree.otherVariants.contains(QStringLiteral("res/values-night/quorrin_splash_colors.xml")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPresets)
+#include "tst_presets.moc"
