@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,8 +153,12 @@ private slots:
         QTest::newRow("dark background twice over")
             << QStringList{"--export", "@OUT@", "--dark-background", "@PICTURE@", "--dark-background-color", "black"}
             << 2 << "quorrin: --dark-background and --dark-background-color exclude each other.";
-        QTest::newRow("unknown preset") << QStringList{"--export", "@OUT@", "--preset", "web"} << 2
-                                        << "quorrin: --preset takes android, ios or all, not \"web\".";
+        QTest::newRow("unknown preset") << QStringList{"--export", "@OUT@", "--preset", "linux"} << 2
+                                        << "quorrin: --preset takes android, ios, web or all, not \"linux\".";
+        QTest::newRow("unknown format") << QStringList{"--export", "@OUT@", "--format", "gif"} << 2
+                                        << "quorrin: --format takes png or jpeg, not \"gif\".";
+        QTest::newRow("quality without JPEG") << QStringList{"--export", "@OUT@", "--quality", "70"} << 2
+                                              << "quorrin: --quality goes with --format jpeg.";
         QTest::newRow("nine-patch without android") << QStringList{"--export", "@OUT@", "--nine-patch"} << 2
                                                     << "quorrin: --nine-patch goes with --preset android or --preset all.";
 
@@ -404,6 +410,80 @@ private slots:
         QCOMPARE(Quorrin({"--export", dir.filePath("again"), "--preset", "ios"}).code, 0); // its own: replaced
     }
 
+    // The web preset's HTML names every picture it wrote with the media query
+    // of its screen, the dark ones last.
+    void webStartupPictures()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("web");
+        const Run run = Quorrin({"--export", out, "--preset", "web", "--format", "jpeg", "--background-color", "white",
+                                 "--dark-background-color", "black", "--json"});
+        QCOMPARE(run.code, 0);
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(document.value("totals").toObject().value("files").toInt(), 19 * 2 * 2 + 1);
+        QVERIFY(document.value("files").toArray().last().toObject().value("path") == "apple-splash.html");
+
+        QFile html(out + "/apple-splash.html");
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml("<head>" + html.readAll() + "</head>");
+        static const QRegularExpression name("^apple-splash-(dark-)?(\\d+)-(\\d+)\\.jpg$");
+        int links = 0;
+        bool darkSeen = false;
+        while (!xml.atEnd()) {
+            if (!xml.readNext() || !xml.isStartElement() || xml.name() != u"link")
+                continue;
+            ++links;
+            const QString href = xml.attributes().value("href").toString();
+            const QString media = xml.attributes().value("media").toString();
+            QCOMPARE(xml.attributes().value("rel").toString(), QStringLiteral("apple-touch-startup-image"));
+            const QRegularExpressionMatch match = name.match(href);
+            QVERIFY2(match.hasMatch(), qPrintable(href));
+            const QImage picture(out + u'/' + href);
+            const int width = match.captured(2).toInt(), height = match.captured(3).toInt();
+            QCOMPARE(picture.size(), QSize(width, height));
+            const bool dark = !match.captured(1).isEmpty();
+            QVERIFY(dark || !darkSeen); // every dark link after the light ones
+            darkSeen |= dark;
+            QCOMPARE(media.startsWith("(prefers-color-scheme: dark) and "), dark);
+            const int ratio = media.section("-webkit-device-pixel-ratio: ", 1).section(u')', 0, 0).toInt();
+            QVERIFY(ratio == 2 || ratio == 3);
+            const bool landscape = width > height;
+            QVERIFY(media.contains(QStringLiteral("(device-width: %1px) and (device-height: %2px)")
+                                       .arg(std::min(width, height) / ratio)
+                                       .arg(std::max(width, height) / ratio)));
+            QVERIFY(media.endsWith(landscape ? "(orientation: landscape)" : "(orientation: portrait)"));
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(links, 76);
+    }
+
+    // A JPEG picture is the PNG one within what the compression loses; one
+    // that is not opaque is refused by name, and nothing is written for it.
+    void jpegPictures()
+    {
+        QTemporaryDir dir;
+        const QString sizes = WriteBytes(dir, "sizes.txt", "320 x 480\n9-patch: 40 x 30\n");
+        QCOMPARE(Quorrin({"--export", dir.filePath("png"), "--sizes", sizes}).code, 0);
+        QCOMPARE(Quorrin({"--export", dir.filePath("jpeg"), "--sizes", sizes, "--format", "jpeg", "--quality", "90"}).code, 0);
+        const QImage png = QImage(dir.filePath("png/320x480.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage jpeg = QImage(dir.filePath("jpeg/320x480.jpg")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(jpeg.size(), png.size());
+        double difference = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                for (const int shift : {0, 8, 16})
+                    difference += std::abs(int((png.pixel(x, y) >> shift) & 0xFF) - int((jpeg.pixel(x, y) >> shift) & 0xFF));
+        QVERIFY2(difference / (png.width() * png.height() * 3) < 2.5, qPrintable(QString::number(difference)));
+        QVERIFY(QFileInfo::exists(dir.filePath("jpeg/40x30.9.png"))); // nine-patch pictures stay PNG
+
+        const Run clear = Quorrin({"--export", dir.filePath("clear"), "--sizes", sizes, "--format", "jpeg",
+                                   "--background-color", "#FFFFFF80"});
+        QCOMPARE(clear.code, 1);
+        QVERIFY2(clear.err.startsWith("quorrin: 320x480.jpg: The picture is not opaque") && clear.err.contains("background colour"),
+                 qPrintable(clear.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("clear/320x480.jpg")));
+    }
+
     // Repeated names are written once and counted once; JSON says what was written.
     void jsonAndDistinctFiles()
     {
@@ -463,7 +543,7 @@ private slots:
                              << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2400, 2400);
         QTest::newRow("android icon") << QStringList{"--preset", "android"} << 19
                                       << "res/drawable-xxhdpi/quorrin_splash_icon.png" << QSize(864, 864);
-        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 29
+        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 68
                              << "res/drawable/splash.png" << QSize(480, 320);
         QTest::newRow("flat, dark") << QStringList{"--dark-main", QUORRIN_TEST_PICTURES "/png.png"} << 74
                                     << "426x320-dark.9.png" << QSize(426, 320);

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,25 @@ private slots:
         QCOMPARE(w->SizeListView->currentRow(), 2);
         w->MainOpacityTrackBar->SetValue(50);
         QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
+    }
+
+    // JPEG from the window: the same names with .jpg, nine-patch pictures PNG.
+    void exportWritesJpeg()
+    {
+        QTemporaryDir dir;
+        Window w;
+        QVERIFY(!w->QualitySpin->isEnabled());
+        w->FormatCB->setCurrentIndex(1);
+        QVERIFY(w->QualitySpin->isEnabled());
+        w->QualitySpin->setValue(70);
+        w.dialogs->folders = {dir.path()};
+        w->ExportButton->click();
+        QVERIFY(w.dialogs->errors.isEmpty());
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 37);
+        QCOMPARE(files.filter(QStringLiteral(".jpg")).size(), 33);
+        QCOMPARE(files.filter(QStringLiteral(".9.png")).size(), 4);
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("640x960.jpg"))).size(), QSize(640, 960));
     }
 
     void exportCancelled()

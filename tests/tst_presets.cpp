@@ -33,6 +33,15 @@ PresetInputs Inputs(const QImage& logo, std::optional<QColor> background = QColo
     return inputs;
 }
 
+PresetOptions Options(bool ninePatch = false, std::optional<double> logoWidth = std::nullopt)
+{
+    PresetOptions options;
+    options.ninePatch = ninePatch;
+    options.logoWidth = logoWidth;
+    options.version = QStringLiteral("1");
+    return options;
+}
+
 const ExportItem* Find(const PresetTree& tree, const QString& path)
 {
     for (const ExportItem& item : tree.pictures)
@@ -87,6 +96,11 @@ private slots:
         QTest::newRow("iOS splash 3x") << ios << false << false << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2400, 2400);
         QTest::newRow("iOS splash dark") << ios << false << true << "Assets.xcassets/Splash.imageset/Default@2x~universal~anyany-dark.png" << QSize(2400, 2400);
         QTest::newRow("iOS logo 1x") << ios << false << false << "Assets.xcassets/QuorrinSplashLogo.imageset/QuorrinSplashLogo@1x.png" << QSize(160, 80);
+        const int web = int(ExportLayout::Web);
+        QTest::newRow("web portrait") << web << false << false << "apple-splash-1206-2622.png" << QSize(1206, 2622);
+        QTest::newRow("web landscape") << web << false << false << "apple-splash-2732-2048.png" << QSize(2732, 2048);
+        QTest::newRow("web dark") << web << false << true << "apple-splash-dark-640-1136.png" << QSize(640, 1136);
+        QTest::newRow("web, no dark") << web << false << false << "apple-splash-dark-640-1136.png" << QSize();
         QTest::newRow("iOS logo 3x") << ios << false << false << "Assets.xcassets/QuorrinSplashLogo.imageset/QuorrinSplashLogo@3x.png" << QSize(480, 240);
     }
 
@@ -99,7 +113,7 @@ private slots:
         QFETCH(QSize, size);
         PresetInputs inputs = Inputs(Logo(200, 100));
         inputs.withDark = withDark;
-        const PresetTree tree = MakePresetTree(ExportLayout(layout), inputs, PresetOptions{ninePatch, std::nullopt, "1"});
+        const PresetTree tree = MakePresetTree(ExportLayout(layout), inputs, Options(ninePatch));
         const ExportItem* item = Find(tree, path);
         QCOMPARE(item != nullptr, !size.isEmpty());
         if (item)
@@ -139,7 +153,7 @@ private slots:
             inputs.iconBackgroundColor = QColor(Qt::white);
         const PresetTree tree = MakePresetTree(
             ExportLayout::Android, inputs,
-            PresetOptions{false, logoWidth > 0 ? std::optional<double>(logoWidth) : std::nullopt, "1"});
+            Options(false, logoWidth > 0 ? std::optional<double>(logoWidth) : std::nullopt));
         QCOMPARE(!tree.warnings.filter(QStringLiteral("outside the circle")).isEmpty(), warned);
 
         const ExportItem* item = Find(tree, QStringLiteral("res/drawable-xxxhdpi/quorrin_splash_icon.png"));
@@ -180,7 +194,7 @@ private slots:
         QFETCH(double, margin);
         PresetInputs inputs = Inputs(Logo(300, 120));
         inputs.light.marginPercent = margin;
-        const PresetTree tree = MakePresetTree(ExportLayout::Ios, inputs, PresetOptions{false, std::nullopt, "1"});
+        const PresetTree tree = MakePresetTree(ExportLayout::Ios, inputs, Options());
         const ExportItem* item = Find(tree, QStringLiteral("Assets.xcassets/Splash.imageset/Default@2x~universal~anyany.png"));
         QVERIFY(item);
         SplashCompositor compositor;
@@ -207,7 +221,7 @@ private slots:
         inputs.withDark = true;
         inputs.dark.mainImage = Logo(100, 100);
         inputs.darkBackgroundColor = QColor(Qt::black);
-        const PresetTree tree = MakePresetTree(ExportLayout::Ios, inputs, PresetOptions{false, std::nullopt, "1"});
+        const PresetTree tree = MakePresetTree(ExportLayout::Ios, inputs, Options());
         QSet<QString> written;
         for (const ExportItem& item : tree.pictures)
             written.insert(item.relativePath);
@@ -274,7 +288,7 @@ private slots:
         PresetInputs inputs = Inputs(Logo(10, 10), std::nullopt);
         inputs.light.background = background;
         inputs.iconBackgroundColor = QColor(0x12, 0x34, 0x56);
-        const PresetTree tree = MakePresetTree(ExportLayout::Android, inputs, PresetOptions{false, std::nullopt, "1"});
+        const PresetTree tree = MakePresetTree(ExportLayout::Android, inputs, Options());
         const TextFile* colours = FindText(tree, QStringLiteral("res/values/quorrin_splash_colors.xml"));
         QVERIFY(colours);
         QXmlStreamReader xml(colours->contents);

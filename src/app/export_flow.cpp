@@ -47,6 +47,10 @@ void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& comp
         QCoreApplication::processEvents();
     };
     hooks.inputs = hooks_.inputs;
+    if (hooks_.format)
+        hooks.format = hooks_.format();
+    if (hooks_.jpegQuality)
+        hooks.jpegQuality = hooks_.jpegQuality();
     hooks.rendered = [this](const QImage& picture) { hooks_.showPicture(picture); };
     // Files are written while later targets are rendered: a failure shows the
     // target that failed, as if the export had stopped right there.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compositor.h"
+#include "export.h"
 #include "target_list.h"
 
 #include <QImage>
@@ -23,6 +24,8 @@ public:
     struct Hooks {
         std::function<SplashInputs()> inputs;              // read afresh for every target
         std::function<void(QImage picture)> showPicture;    // the target just rendered
+        std::function<PictureFormat()> format;             // read when the export begins
+        std::function<int()> jpegQuality;
     };
 
     TExportFlow(TDialogs& dialogs, QProgressBar* progressBar, Hooks hooks);

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -64,7 +65,9 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     BuildSizePage(*this, MainTabControl, Lang1);
     ExportFlow = std::make_unique<TExportFlow>(
         *Dialogs, ExportProgressBar,
-        TExportFlow::Hooks{[this] { return CurrentInputs(); }, [this](QImage picture) { ShowPreview(std::move(picture)); }});
+        TExportFlow::Hooks{[this] { return CurrentInputs(); }, [this](QImage picture) { ShowPreview(std::move(picture)); },
+                           [this] { return FormatCB->currentIndex() == 1 ? PictureFormat::Jpeg : PictureFormat::Png; },
+                           [this] { return QualitySpin->value(); }});
     WireEvents();
 
     resize(953, 691);

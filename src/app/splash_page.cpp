@@ -2,6 +2,7 @@
 
 #include "builtin_pictures.h"
 #include "dock_layout.h"
+#include "export.h"
 #include "image_files.h"
 #include "image_viewer.h"
 #include "label_format.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -191,6 +193,16 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     exportBarLayout->setContentsMargins(5, 5, 5, 5);
     page.ExportButton = new QPushButton(page.Layout7);
     exportBarLayout->addDocked(page.ExportButton, DockLayout::Align::Left, 80);
+    page.FormatCB = new QComboBox(page.Layout7);
+    page.FormatCB->addItems({QStringLiteral("PNG"), QStringLiteral("JPEG")});
+    exportBarLayout->addDocked(page.FormatCB, DockLayout::Align::Left, 70);
+    page.QualitySpin = new QSpinBox(page.Layout7);
+    page.QualitySpin->setRange(1, 100);
+    page.QualitySpin->setValue(kDefaultJpegQuality);
+    page.QualitySpin->setEnabled(false);
+    exportBarLayout->addDocked(page.QualitySpin, DockLayout::Align::Left, 60);
+    QObject::connect(page.FormatCB, &QComboBox::currentIndexChanged, page.QualitySpin,
+                     [spin = page.QualitySpin](int index) { spin->setEnabled(index == 1); });
     page.LangCB = new QComboBox(page.Layout7);
     exportBarLayout->addDocked(page.LangCB, DockLayout::Align::Right, 78);
     page.SizeNoteLabel = new QLabel(page.Layout2);
@@ -234,6 +246,8 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     QWidget* tab = page.SplashTab;
     lang.Bind(tab, QStringLiteral("Splash"), [tabs, tab](const QString& text) { tabs->setTabText(tabs->indexOf(tab), text); });
     bindText(page.ExportButton, "Export...");
+    for (QWidget* control : {static_cast<QWidget*>(page.FormatCB), static_cast<QWidget*>(page.QualitySpin)})
+        lang.Bind(control, QStringLiteral("ExportFormatHint"), [control](const QString& text) { control->setToolTip(text); });
     bindText(page.Label3, "Splash image");
     bindText(page.Label1, "Main image");
     bindText(page.Label2, "Background image");

@@ -6,6 +6,7 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QWidget;
@@ -55,6 +56,8 @@ struct TSplashPageControls {
     QLabel* SizeNoteLabel = nullptr; // lines of the size text passed over; hidden when none
     QPushButton* ExportButton = nullptr;
     QComboBox* LangCB = nullptr;
+    QComboBox* FormatCB = nullptr;   // PNG or JPEG, for the export
+    QSpinBox* QualitySpin = nullptr; // JPEG quality
     QListWidget* SizeListView = nullptr;
     TImageViewer* SplashImageViewer = nullptr;
     QProgressBar* ExportProgressBar = nullptr;

@@ -23,7 +23,8 @@ constexpr CommandOption kOptions[] = {
     {"background-color", "COLOR", "a plain background colour instead (#RRGGBB, #RRGGBBAA or a name)"},
     {"sizes", "FILE", "size list, one target per line (\"640 x 960\", \"9-patch: 426 x 320\");\n"
                       "the built-in list when not given; - reads standard input"},
-    {"preset", "NAME", "android, ios or all: write the platform's trees instead of a size list"},
+    {"preset", "NAME", "android, ios, web or all: write the platform's trees instead of a\n"
+                       "size list"},
     {"nine-patch", nullptr, "with an Android preset: nine-patch pictures (splash.9.png)"},
     {"logo-width", "SIZE", "with a preset: the logo's width on Android 12's icon (dp) and on\n"
                            "the iOS launch screen (points); as large as fits the icon's\n"
@@ -37,6 +38,9 @@ constexpr CommandOption kOptions[] = {
                           "main image, half of it on each side: 0 to 99 (default 20)"},
     {"opacity", "PERCENT", "opacity of the main image, 0 to 100 (default 100)"},
     {"crop", nullptr, "scale and crop the background instead of stretching it"},
+    {"format", "FORMAT", "png or jpeg (default png): the pictures of a size list and of the\n"
+                         "web preset; nine-patch, Android and iOS pictures stay PNG"},
+    {"quality", "QUALITY", "JPEG quality, 1 to 100 (default 85)"},
     {"no-main-image", nullptr, "background only"},
     {"json", nullptr, "print one JSON document about the export instead of lines"},
     {"version", nullptr, "print the version"},

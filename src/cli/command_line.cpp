@@ -94,6 +94,7 @@ struct Plan {
     QStringList otherVariants; // removed when they stand in the tree
     QStringList imageSets;
     QStringList setup;
+    int jpegQuality = kDefaultJpegQuality;
     qsizetype targetCount = 0;
     bool withDark = false;
     QStringList warnings; // about the arguments and the size list; they change no pixel
@@ -112,7 +113,7 @@ Plan MakePlan(const Options& options, QIODevice& in)
         const QString preset = options[QStringLiteral("preset")];
         const std::optional<ExportLayout> named = PresetLayout(preset);
         if (!named)
-            throw UsageError{QStringLiteral("--preset takes android, ios or all, not \"%1\".").arg(Printable(preset))};
+            throw UsageError{QStringLiteral("--preset takes android, ios, web or all, not \"%1\".").arg(Printable(preset))};
         layout = *named;
     }
     const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
@@ -133,8 +134,22 @@ Plan MakePlan(const Options& options, QIODevice& in)
         logoWidth = width;
     }
     const std::optional<QColor> iconBackgroundColour = Colour(options, QStringLiteral("icon-background-color"));
+    PictureFormat format = PictureFormat::Png;
+    if (options.contains(QStringLiteral("format"))) {
+        const QString name = options[QStringLiteral("format")];
+        if (name == u"jpeg" || name == u"jpg")
+            format = PictureFormat::Jpeg;
+        else if (name != u"png")
+            throw UsageError{QStringLiteral("--format takes png or jpeg, not \"%1\".").arg(Printable(name))};
+    }
+    if (options.contains(QStringLiteral("quality")) && format != PictureFormat::Jpeg)
+        throw UsageError{QStringLiteral("--quality goes with --format jpeg.")};
 
     Plan plan;
+    plan.jpegQuality = int(Percent(options, QStringLiteral("quality"), kDefaultJpegQuality, 100));
+    if (plan.jpegQuality < 1)
+        throw UsageError{QStringLiteral("--quality takes a number from 1 to 100, not \"%1\".")
+                             .arg(Printable(options[QStringLiteral("quality")]))};
     SplashInputs light;
     light.marginPercent = Percent(options, QStringLiteral("margin"), 20, 99);
     light.opacityPercent = Percent(options, QStringLiteral("opacity"), 100, 100);
@@ -189,9 +204,9 @@ Plan MakePlan(const Options& options, QIODevice& in)
         } else {
             targets = ParseSplashSizes(DefaultSizeLines());
         }
-        plan.items = FlatExportItems(targets, kLightSet);
+        plan.items = FlatExportItems(targets, kLightSet, QString(), format);
         if (plan.withDark)
-            plan.items += FlatExportItems(targets, kDarkSet, QStringLiteral("-dark"));
+            plan.items += FlatExportItems(targets, kDarkSet, QStringLiteral("-dark"), format);
         plan.targetCount = targets.size();
     } else {
         PresetInputs inputs;
@@ -205,7 +220,11 @@ Plan MakePlan(const Options& options, QIODevice& in)
         inputs.iconBackgroundColor = iconBackgroundColour;
         if (options.contains(QStringLiteral("branding")))
             inputs.branding = picture("branding");
-        PresetTree tree = MakePresetTree(layout, inputs, PresetOptions{ninePatch, logoWidth, QStringLiteral(QUORRIN_VERSION)});
+        PresetTree tree = MakePresetTree(layout, inputs,
+                                         PresetOptions{.ninePatch = ninePatch,
+                                                       .logoWidth = logoWidth,
+                                                       .format = format,
+                                                       .version = QStringLiteral(QUORRIN_VERSION)});
         plan.items = std::move(tree.pictures);
         plan.inputSets = std::move(tree.inputSets);
         plan.texts = std::move(tree.texts);
@@ -386,6 +405,7 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
             settings.inputSets = plan.inputSets;
             settings.skipRepeatedPaths = true;
             settings.guardFolder = false;
+            settings.jpegQuality = plan.jpegQuality;
             settings.committed = [&](const ExportedFile& file) {
                 ++report.written;
                 report.bytes += file.bytes;

@@ -2,6 +2,7 @@
 
 #include "android.h"
 #include "ios.h"
+#include "web.h"
 
 #include <QSet>
 
@@ -17,6 +18,8 @@ void AddTrees(PresetTree& tree, ExportLayout layout, const PresetInputs& inputs,
         AddAndroidTree(tree, inputs, options);
     if (layout == ExportLayout::Ios || layout == ExportLayout::All)
         AddIosTree(tree, inputs, options);
+    if (layout == ExportLayout::Web || layout == ExportLayout::All)
+        AddWebTree(tree, inputs, options);
 }
 
 QStringList Paths(const PresetTree& tree)
@@ -36,25 +39,24 @@ QSet<QString> AllVariants(ExportLayout layout, const PresetInputs& inputs, const
 {
     QSet<QString> paths;
     const QImage dot = ColourPicture(Qt::black);
-    for (const bool ninePatch : {false, true}) {
-        for (const bool dark : {false, true}) {
-            for (const bool colour : {false, true}) {
-                PresetInputs variant = inputs;
-                variant.withDark = dark;
-                variant.dark.mainImage = dark ? dot : variant.light.mainImage; // a dark logo of its own
-                variant.light.showMainImage = true;
-                variant.light.mainImage = variant.light.mainImage.isNull() ? dot : variant.light.mainImage;
-                variant.backgroundColor = colour ? std::optional<QColor>(Qt::black) : std::nullopt;
-                variant.branding = dot;
-                PresetOptions flags = options;
-                flags.ninePatch = ninePatch;
-                PresetTree tree;
-                tree.inputSets.resize(kPresetInputSetCount);
-                AddTrees(tree, layout, variant, flags);
-                for (const QString& path : Paths(tree))
-                    paths.insert(path);
-            }
-        }
+    for (int variant = 0; variant < 16; ++variant) {
+        const bool ninePatch = variant & 1, jpeg = variant & 2, dark = variant & 4, colour = variant & 8;
+        PresetInputs made = inputs;
+        made.withDark = dark;
+        made.light.showMainImage = true;
+        if (made.light.mainImage.isNull())
+            made.light.mainImage = dot;
+        made.dark.mainImage = dark ? dot : made.light.mainImage; // a dark logo of its own
+        made.backgroundColor = colour ? std::optional<QColor>(Qt::black) : std::nullopt;
+        made.branding = dot;
+        PresetOptions flags = options;
+        flags.ninePatch = ninePatch;
+        flags.format = jpeg ? PictureFormat::Jpeg : PictureFormat::Png;
+        PresetTree tree;
+        tree.inputSets.resize(kPresetInputSetCount);
+        AddTrees(tree, layout, made, flags);
+        for (const QString& path : Paths(tree))
+            paths.insert(path);
     }
     return paths;
 }
@@ -67,6 +69,8 @@ std::optional<ExportLayout> PresetLayout(const QString& name)
         return ExportLayout::Android;
     if (name == u"ios")
         return ExportLayout::Ios;
+    if (name == u"web")
+        return ExportLayout::Web;
     if (name == u"all")
         return ExportLayout::All;
     return std::nullopt;

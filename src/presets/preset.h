@@ -18,10 +18,11 @@ enum class ExportLayout {
     Flat,    // WxH.png beside each other, WxH-dark.png for the dark set
     Android, // an Android resource tree
     Ios,     // Xcode asset catalogues and a launch storyboard
-    All,     // Android and iOS together
+    Web,     // start-up pictures of a web app on iPhones and iPads, and their HTML
+    All,     // Android, iOS and the web together
 };
 
-// The layout a preset name stands for ("android", "ios", "all"); nothing for
+// The layout a preset name stands for ("android", "ios", "web", "all"); nothing for
 // any other name.
 std::optional<ExportLayout> PresetLayout(const QString& name);
 
@@ -39,6 +40,8 @@ enum PresetInputSet : int {
     kLogoDark,
     kBackgroundLight,         // iOS launch storyboard background picture, no logo
     kBackgroundDark,
+    kWebLight,                // web start-up pictures, the logo inside the safe area
+    kWebDark,
     kPresetInputSetCount,
 };
 
@@ -65,6 +68,7 @@ struct PresetInputs {
 struct PresetOptions {
     bool ninePatch = false;         // Android's legacy pictures as splash.9.png with the guide ring
     std::optional<double> logoWidth; // Android: dp, iOS: points; the default when not given
+    PictureFormat format = PictureFormat::Png; // of the web pictures; the Android and iOS trees are PNG
     QString version;                // the program's, named in the files that say who wrote them
 };
 

@@ -2,6 +2,7 @@
 
 #include "export_folder.h"
 #include "file_writer.h"
+#include "jpeg_encoder.h"
 #include "nine_patch.h"
 #include "picture_memory.h"
 #include "png_encoder.h"
@@ -137,6 +138,7 @@ void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png
 // reused from one item to the next.
 struct WorkerState {
     PngEncoder encoder;
+    JpegEncoder jpeg;
     std::vector<SplashCompositor> compositors;
     PictureBuffer canvasBuffer;
 
@@ -169,11 +171,19 @@ QByteArray EncodePng(const QImage& picture)
     return EncodeRgbaPng(picture);
 }
 
-QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet, const QString& nameSuffix)
+bool IsJpegPath(const QString& relativePath)
+{
+    return relativePath.endsWith(QStringLiteral(".jpg"));
+}
+
+QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet, const QString& nameSuffix,
+                                  PictureFormat format)
 {
     QList<ExportItem> items;
     for (const TSplash& target : targets) {
         QString name = SplashFileName(target);
+        if (format == PictureFormat::Jpeg && !target.Is9patch)
+            name.replace(name.size() - 4, 4, QStringLiteral(".jpg"));
         if (!nameSuffix.isEmpty())
             name.insert(name.indexOf(u'.'), nameSuffix);
         items.append({target, name, inputSet});
@@ -274,7 +284,10 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
                 const int set = std::clamp(item.inputSet, 0, int(settings.inputSets.size()) - 1);
                 state.compositors[std::size_t(set)].RenderInto(item.target, settings.inputSets[set], canvas);
                 result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
-                WriteItem(item, folder, state.encoder.EncodeInPlace(canvas), result);
+                WriteItem(item, folder,
+                          IsJpegPath(item.relativePath) ? state.jpeg.Encode(canvas, settings.jpegQuality)
+                                                        : state.encoder.EncodeInPlace(canvas),
+                          result);
             } catch (...) {
                 result.file.reset();
                 result.error = std::current_exception();
@@ -330,7 +343,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
                     const ExportHooks& hooks)
 {
     const qsizetype count = targets.size();
-    const QList<ExportItem> items = FlatExportItems(targets);
+    const QList<ExportItem> items = FlatExportItems(targets, kLightSet, QString(), hooks.format);
     QStringList paths;
     for (const ExportItem& item : items)
         paths.append(item.relativePath);
@@ -352,6 +365,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
 
     const auto work = [&] {
         PngEncoder encoder;
+        JpegEncoder jpeg;
         for (;;) {
             Job job;
             {
@@ -365,7 +379,11 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
             changed.notify_all(); // room in the queue
             ItemResult result;
             try {
-                WriteItem(items[job.index], folder, encoder.Encode(job.picture), result);
+                const ExportItem& item = items[job.index];
+                WriteItem(item, folder,
+                          IsJpegPath(item.relativePath) ? jpeg.Encode(job.picture, hooks.jpegQuality)
+                                                        : encoder.Encode(job.picture),
+                          result);
             } catch (...) {
                 result.file.reset();
                 result.error = std::current_exception();

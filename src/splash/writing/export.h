@@ -35,8 +35,19 @@ struct ExportItem {
     int inputSet = 0;     // index into the export's input sets
 };
 
-// The items of a plain export: one file per target, named after its size.
-QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet = 0, const QString& nameSuffix = QString());
+// How an export writes its pictures. Nine-patch pictures are always PNG.
+enum class PictureFormat { Png, Jpeg };
+
+// The JPEG quality an export uses unless told otherwise.
+inline constexpr int kDefaultJpegQuality = 85;
+
+// Whether an item's file is written as JPEG: its name ends in ".jpg".
+bool IsJpegPath(const QString& relativePath);
+
+// The items of a plain export: one file per target, named after its size
+// ("640x960.png", "640x960.jpg"; nine-patch pictures "426x320.9.png").
+QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet = 0, const QString& nameSuffix = QString(),
+                                  PictureFormat format = PictureFormat::Png);
 
 // A file an export wrote.
 struct ExportedFile {
@@ -53,6 +64,7 @@ QStringList NinePatchWarnings(const TSplash& target, const QImage& picture);
 struct ExportSettings {
     QList<SplashInputs> inputSets; // at least one
     int threads = 0;               // 0: one per core
+    int jpegQuality = kDefaultJpegQuality; // for the items whose names end in ".jpg"
     bool skipRepeatedPaths = false; // a path already written is not written again
     // Whether the export takes its own ExportFolderGuard; false when the
     // caller holds one for more files than these.
@@ -83,6 +95,8 @@ struct ExportHooks {
     std::function<void(const QString& path)> written;
     // When target index failed: its picture (null when it was not rendered).
     std::function<void(qsizetype index, const QImage& picture)> failed;
+    PictureFormat format = PictureFormat::Png;
+    int jpegQuality = kDefaultJpegQuality;
 };
 
 // Throws SplashError at the first target that cannot be rendered or written:
