@@ -5,6 +5,7 @@
 #include "nine_patch.h"
 #include "splash_error.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
@@ -64,7 +65,9 @@ private slots:
         for (const TSplash& target : targets) {
             const QImage image(dir.filePath(SplashFileName(target)));
             QCOMPARE(image.size(), QSize(target.Size.cx, target.Size.cy));
-            QCOMPARE(image.format(), QImage::Format_ARGB32);
+            // Opaque pictures as RGB, nine-patch pictures as RGBA; both sRGB.
+            QCOMPARE(image.format(), target.Is9patch ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            QCOMPARE(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
         }
 
         // The ring survives the trip through the file, pixel for pixel.
@@ -82,8 +85,9 @@ private slots:
         // The file holds what the compositor made, alpha not premultiplied.
         SplashCompositor compositor;
         const QImage rendered = compositor.Render(targets[7], BuiltinInputs()).image;
-        QCOMPARE(QImage(dir.filePath(QStringLiteral("640x480.png"))),
-                 rendered.convertToFormat(QImage::Format_ARGB32));
+        QImage file = QImage(dir.filePath(QStringLiteral("640x480.png"))).convertToFormat(QImage::Format_ARGB32);
+        file.setColorSpace(QColorSpace()); // the pixels alone
+        QCOMPARE(file, rendered.convertToFormat(QImage::Format_ARGB32));
     }
 
     void equalLinesShareOneFile()
@@ -254,6 +258,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral(".10x10.png.tmp"), QStringLiteral(".notes.0123abcd.tmp"),
                               QStringLiteral("10x10.png")}));
+    }
+
+    // A picture that several items need is made once and written to each.
+    void samePicturesAreMadeOnce()
+    {
+        QTemporaryDir dir;
+        const SplashInputs base = BuiltinInputs();
+        SplashInputs other = base;
+        other.marginPercent = 50;
+        const QList<ExportItem> items = {{TSplash{{40, 30}, false}, QStringLiteral("a/1x.png"), 0},
+                                         {TSplash{{40, 30}, false}, QStringLiteral("a/2x.png"), 0},
+                                         {TSplash{{40, 30}, false}, QStringLiteral("b/same.png"), 1},
+                                         {TSplash{{40, 30}, false}, QStringLiteral("b/other.png"), 2},
+                                         {TSplash{{40, 30}, true}, QStringLiteral("b/ring.9.png"), 0}};
+        ExportSettings settings;
+        settings.inputSets = {base, base, other};
+        const QList<ExportedFile> written = ExportItems(items, dir.path(), settings);
+        QCOMPARE(written.size(), 5);
+        const QStringList sameAs = {written[0].sameAs, written[1].sameAs, written[2].sameAs, written[3].sameAs,
+                                    written[4].sameAs};
+        QCOMPARE(sameAs, (QStringList{"", "a/1x.png", "a/1x.png", "", ""}));
+        QCOMPARE(Contents(dir.filePath("a/2x.png")), Contents(dir.filePath("a/1x.png")));
+        QCOMPARE(Contents(dir.filePath("b/same.png")), Contents(dir.filePath("a/1x.png")));
+        QVERIFY(Contents(dir.filePath("b/other.png")) != Contents(dir.filePath("a/1x.png")));
     }
 
     void pngcheckAccepts()

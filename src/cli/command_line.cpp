@@ -308,7 +308,7 @@ QJsonObject FileJson(const ExportedFile& file)
     QJsonArray warnings;
     for (const QString& warning : file.warnings)
         warnings.append(warning);
-    return QJsonObject{
+    QJsonObject document{
         {QStringLiteral("path"), file.item.relativePath},
         {QStringLiteral("width"), file.item.target.Size.cx},
         {QStringLiteral("height"), file.item.target.Size.cy},
@@ -317,6 +317,9 @@ QJsonObject FileJson(const ExportedFile& file)
         {QStringLiteral("bytes"), double(file.bytes)},
         {QStringLiteral("warnings"), warnings},
     };
+    if (!file.sameAs.isEmpty())
+        document.insert(QStringLiteral("sameAs"), file.sameAs);
+    return document;
 }
 
 QString ErrorText(const SplashError& error)

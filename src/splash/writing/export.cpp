@@ -9,6 +9,7 @@
 #include "splash_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
@@ -134,6 +135,12 @@ void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png
     result.exported.bytes = png.size();
 }
 
+// Nine-patch pictures stay RGBA: Android's tools read their ring so.
+PngEncoder::Alpha AlphaFor(const ExportItem& item)
+{
+    return item.target.Is9patch ? PngEncoder::Alpha::Keep : PngEncoder::Alpha::Auto;
+}
+
 // A worker's own means: an encoder, compositors and a picture buffer, all
 // reused from one item to the next.
 struct WorkerState {
@@ -236,6 +243,29 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
         guard.emplace(folder, written);
     }
 
+    // An item whose picture another one before it makes too (the same size,
+    // kind, format and inputs: the scales of an image set, say) is not made
+    // again: its file gets the other's bytes.
+    const auto sameInputs = [&settings](int a, int b) {
+        const SplashInputs& x = settings.inputSets.value(a);
+        const SplashInputs& y = settings.inputSets.value(b);
+        return x.background.cacheKey() == y.background.cacheKey() && x.mainImage.cacheKey() == y.mainImage.cacheKey()
+               && x.stretchBackground == y.stretchBackground && x.showMainImage == y.showMainImage
+               && x.marginPercent == y.marginPercent && x.opacityPercent == y.opacityPercent;
+    };
+    std::vector<qsizetype> copyOf(std::size_t(items.size()), -1);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ExportItem& item = items[i];
+        for (qsizetype j = 0; j < i && copyOf[std::size_t(i)] < 0; ++j) {
+            const ExportItem& earlier = items[j];
+            if (copyOf[std::size_t(j)] < 0 && earlier.target.Size.cx == item.target.Size.cx
+                && earlier.target.Size.cy == item.target.Size.cy && earlier.target.Is9patch == item.target.Is9patch
+                && IsJpegPath(earlier.relativePath) == IsJpegPath(item.relativePath)
+                && sameInputs(earlier.inputSet, item.inputSet))
+                copyOf[std::size_t(i)] = j;
+        }
+    }
+
     const qsizetype count = items.size();
     ResultSlots results(count);
     std::mutex mutex; // guards next, memoryInUse and stop
@@ -271,10 +301,14 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
                 if (stop || next >= count)
                     return;
                 index = next++;
-                cost = MemoryCost(items[index].target);
+                cost = copyOf[std::size_t(index)] >= 0 ? 0 : MemoryCost(items[index].target);
                 memoryInUse += cost;
             }
             ItemResult result;
+            if (copyOf[std::size_t(index)] >= 0) { // made by the thread that commits it
+                results.Put(index, std::move(result));
+                continue;
+            }
             const ExportItem& item = items[index];
             try {
                 const QSize size = SplashCompositor::PictureSize(item.target);
@@ -286,7 +320,7 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
                 result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
                 WriteItem(item, folder,
                           IsJpegPath(item.relativePath) ? state.jpeg.Encode(canvas, settings.jpegQuality)
-                                                        : state.encoder.EncodeInPlace(canvas),
+                                                        : state.encoder.EncodeInPlace(canvas, AlphaFor(item)),
                           result);
             } catch (...) {
                 result.file.reset();
@@ -323,6 +357,16 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
             if (result.error)
                 RethrowFor(items[i], result.error);
             try {
+                if (const qsizetype source = copyOf[std::size_t(i)]; source >= 0) {
+                    QFile made(FullPath(folder, items[source].relativePath));
+                    if (!made.open(QIODevice::ReadOnly))
+                        throw SplashError(QStringLiteral("Cannot read file \"%1\". %2")
+                                              .arg(QDir::toNativeSeparators(made.fileName()), made.errorString()));
+                    const QByteArray bytes = made.readAll();
+                    WriteItem(items[i], folder, bytes, result);
+                    result.exported.warnings = written[source].warnings;
+                    result.exported.sameAs = items[source].relativePath;
+                }
                 result.file->Commit();
             } catch (...) {
                 RethrowFor(items[i], std::current_exception());
@@ -382,7 +426,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
                 const ExportItem& item = items[job.index];
                 WriteItem(item, folder,
                           IsJpegPath(item.relativePath) ? jpeg.Encode(job.picture, hooks.jpegQuality)
-                                                        : encoder.Encode(job.picture),
+                                                        : encoder.Encode(job.picture, AlphaFor(item)),
                           result);
             } catch (...) {
                 result.file.reset();

@@ -54,6 +54,7 @@ struct ExportedFile {
     ExportItem item;
     qint64 bytes = 0;
     QStringList warnings; // what Android's tools may object to; no pixel changes
+    QString sameAs;       // the earlier file of the export whose picture it holds, made once for both
 };
 
 // Warnings about a rendered nine-patch picture that Android's packaging

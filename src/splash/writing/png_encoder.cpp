@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,7 +13,7 @@ namespace quorrin {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kHeaderBytes = 8 + 25 + 8; // signature, IHDR chunk, IDAT length and type
+constexpr std::size_t kHeaderBytes = 8 + 25 + 13 + 8; // signature, IHDR and sRGB chunks, IDAT length and type
 constexpr std::size_t kTrailerBytes = 4 + 12;    // IDAT CRC, IEND chunk
 constexpr std::uint8_t kFilterUp = 2;
 
@@ -27,6 +28,28 @@ std::uint8_t* PutCrc(std::uint8_t* out, const std::uint8_t* typeAndData, std::si
 {
     qToBigEndian(std::uint32_t(libdeflate_crc32(0, typeAndData, size)), out);
     return out + 4;
+}
+
+// One row of opaque ARGB32 as RGB bytes.
+void ToRgb(const QRgb* in, int width, std::uint8_t* out)
+{
+    for (int x = 0; x < width; ++x, out += 3) {
+        const QRgb p = in[x];
+        out[0] = std::uint8_t(qRed(p));
+        out[1] = std::uint8_t(qGreen(p));
+        out[2] = std::uint8_t(qBlue(p));
+    }
+}
+
+bool Opaque(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
 
 // One row of premultiplied ARGB32 as straight RGBA bytes.
@@ -48,50 +71,88 @@ void Unpremultiply(const QRgb* in, int width, std::uint8_t* out)
 } // namespace
 
 PngEncoder::PngEncoder(int level)
-    : compressor_(libdeflate_alloc_compressor(level))
+    : level_(level)
 {
-    if (!compressor_)
-        throw std::bad_alloc();
+    Compressor(level == kChosenLevel ? kPhotoLevel : level);
 }
 
 PngEncoder::~PngEncoder()
 {
-    libdeflate_free_compressor(compressor_);
+    for (libdeflate_compressor* compressor : compressors_)
+        if (compressor)
+            libdeflate_free_compressor(compressor);
 }
 
-QByteArrayView PngEncoder::Encode(const QImage& picture)
+libdeflate_compressor* PngEncoder::Compressor(int level)
+{
+    libdeflate_compressor*& compressor = compressors_[std::clamp(level, 1, 12)];
+    if (!compressor && !(compressor = libdeflate_alloc_compressor(std::clamp(level, 1, 12))))
+        throw std::bad_alloc();
+    return compressor;
+}
+
+int PngEncoder::ChooseLevel(const std::uint8_t* filtered, std::size_t rowBytes, int height)
+{
+    if (level_ != kChosenLevel)
+        return level_;
+    // Bands of 8 rows, one in every 256 rows (at least one band): about 3 %
+    // of the picture, compressed at the fastest level. Smooth launch pictures
+    // pack to 1 to 5 % of their size there, photographs to 30 % and more.
+    constexpr int kBand = 8, kEvery = 256;
+    const std::size_t bandBytes = rowBytes * std::size_t(std::min(kBand, height));
+    const int bands = std::max(1, height / kEvery);
+    std::uint8_t* sample = sample_.Bytes(bandBytes * std::size_t(bands));
+    for (int band = 0; band < bands; ++band) {
+        const int row = std::min(height - std::min(kBand, height), band * kEvery + kEvery / 2);
+        std::memcpy(sample + bandBytes * std::size_t(band), filtered + rowBytes * std::size_t(row), bandBytes);
+    }
+    const std::size_t sampled = bandBytes * std::size_t(bands);
+    libdeflate_compressor* fastest = Compressor(kPhotoLevel);
+    const std::size_t bound = libdeflate_zlib_compress_bound(fastest, sampled);
+    std::uint8_t* out = output_.Bytes(bound);
+    const std::size_t packed = libdeflate_zlib_compress(fastest, sample, sampled, out, bound);
+    return packed != 0 && packed * 100 < sampled * 15 ? kSmoothLevel : kPhotoLevel;
+}
+
+QByteArrayView PngEncoder::Encode(const QImage& picture, Alpha alpha)
 {
     if (picture.isNull())
         return {};
     if (picture.format() != QImage::Format_ARGB32_Premultiplied)
-        return Encode(ToWorkingFormat(picture));
-    const std::size_t size = (std::size_t(picture.width()) * 4 + 1) * std::size_t(picture.height());
+        return Encode(ToWorkingFormat(picture), alpha);
+    const int channels = alpha == Alpha::Keep || !Opaque(picture) ? 4 : 3;
+    const std::size_t size = (std::size_t(picture.width()) * channels + 1) * std::size_t(picture.height());
     std::uint8_t* filtered = filtered_.Bytes(size);
-    FilterRows(picture, filtered);
-    return Compress(filtered, size, picture.width(), picture.height());
+    FilterRows(picture, channels, filtered);
+    return Compress(filtered, size, picture.width(), picture.height(), channels);
 }
 
-QByteArrayView PngEncoder::EncodeInPlace(QImage& picture)
+QByteArrayView PngEncoder::EncodeInPlace(QImage& picture, Alpha alpha)
 {
-    const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
-        || std::size_t(picture.bytesPerLine()) < rowBytes)
-        return Encode(picture);
+        || std::size_t(picture.bytesPerLine()) < std::size_t(picture.width()) * 4 + 1)
+        return Encode(picture, alpha);
+    const int channels = alpha == Alpha::Keep || !Opaque(picture) ? 4 : 3;
+    const std::size_t rowBytes = std::size_t(picture.width()) * channels + 1;
     // Row y of the result starts at y * rowBytes, never past row y of the
     // picture, which is read whole before it is overwritten.
     std::uint8_t* base = picture.bits();
-    FilterRows(picture, base);
-    return Compress(base, rowBytes * std::size_t(picture.height()), picture.width(), picture.height());
+    FilterRows(picture, channels, base);
+    return Compress(base, rowBytes * std::size_t(picture.height()), picture.width(), picture.height(), channels);
 }
 
-void PngEncoder::FilterRows(const QImage& picture, std::uint8_t* out)
+void PngEncoder::FilterRows(const QImage& picture, int channels, std::uint8_t* out)
 {
-    const std::size_t rowBytes = std::size_t(picture.width()) * 4 + 1;
+    const std::size_t rowBytes = std::size_t(picture.width()) * channels + 1;
     std::uint8_t* previous = rows_.Bytes(rowBytes * 2);
     std::uint8_t* current = previous + rowBytes;
     std::memset(previous, 0, rowBytes);
     for (int y = 0; y < picture.height(); ++y) {
-        Unpremultiply(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), current);
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (channels == 4)
+            Unpremultiply(line, picture.width(), current);
+        else
+            ToRgb(line, picture.width(), current);
         std::uint8_t* row = out + std::size_t(y) * rowBytes;
         row[0] = kFilterUp;
         for (std::size_t i = 0; i + 1 < rowBytes; ++i)
@@ -100,9 +161,11 @@ void PngEncoder::FilterRows(const QImage& picture, std::uint8_t* out)
     }
 }
 
-QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t size, int width, int height)
+QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t size, int width, int height,
+                                    int channels)
 {
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, size);
+    libdeflate_compressor* compressor = Compressor(ChooseLevel(filtered, size / std::size_t(height), height));
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
     std::uint8_t* out = output_.Bytes(kHeaderBytes + bound + kTrailerBytes);
 
     std::memcpy(out, kSignature, 8);
@@ -110,15 +173,19 @@ QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t si
     qToBigEndian(std::uint32_t(width), header);
     qToBigEndian(std::uint32_t(height), header + 4);
     header[8] = 8;  // bits per channel
-    header[9] = 6;  // RGBA
+    header[9] = channels == 4 ? 6 : 2; // RGBA or RGB
     header[10] = 0; // deflate
     header[11] = 0; // adaptive filtering, with filter types per row
     header[12] = 0; // not interlaced
     PutCrc(header + 13, out + 12, 17);
+    // The numbers are sRGB colours, as every reader should take them.
+    std::uint8_t* srgb = PutChunkStart(out + 8 + 25, 1, "sRGB");
+    srgb[0] = 0; // perceptual rendering intent
+    PutCrc(srgb + 1, srgb - 4, 5);
 
-    std::uint8_t* idat = out + 8 + 25;
+    std::uint8_t* idat = out + 8 + 25 + 13;
     std::uint8_t* data = idat + 8;
-    const std::size_t compressed = libdeflate_zlib_compress(compressor_, filtered, size, data, bound);
+    const std::size_t compressed = libdeflate_zlib_compress(compressor, filtered, size, data, bound);
     if (compressed == 0)
         throw std::bad_alloc();
     PutChunkStart(idat, std::uint32_t(compressed), "IDAT");
@@ -131,7 +198,7 @@ QByteArrayView PngEncoder::Compress(const std::uint8_t* filtered, std::size_t si
 QByteArray EncodeRgbaPng(const QImage& picture)
 {
     PngEncoder encoder;
-    return encoder.Encode(picture).toByteArray();
+    return encoder.Encode(picture, PngEncoder::Alpha::Keep).toByteArray();
 }
 
 } // namespace quorrin
