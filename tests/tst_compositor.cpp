@@ -301,6 +301,51 @@ private slots:
     // At each step of a slider drag the preview holds the last picture while
     // the next is made: that one must not change, and one let go of is
     // drawn over rather than new memory taken.
+    // A smooth background is the exact mean where it is reduced, a linear
+    // blend where it is enlarged; by default it is sampled at the nearest pixel.
+    void smoothBackground_data()
+    {
+        QTest::addColumn<QSize>("background");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<bool>("smooth");
+        QTest::addColumn<int>("lowest"); // of the red channel, over the inner pixels
+        QTest::addColumn<int>("highest");
+        QTest::newRow("reduced, nearest") << QSize(64, 64) << QSize(10, 10) << false << 0 << 255;
+        QTest::newRow("reduced, smooth") << QSize(64, 64) << QSize(10, 10) << true << 126 << 129;
+        QTest::newRow("enlarged, smooth") << QSize(2, 1) << QSize(100, 1) << true << 0 << 255;
+    }
+
+    void smoothBackground()
+    {
+        QFETCH(QSize, background);
+        QFETCH(QSize, target);
+        QFETCH(bool, smooth);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        QImage checkerboard(background, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                checkerboard.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        SplashInputs inputs;
+        inputs.background = checkerboard;
+        inputs.showMainImage = false;
+        inputs.smoothBackground = smooth;
+        SplashCompositor compositor;
+        const QImage picture = compositor.Render(TSplash{{target.width(), target.height()}, false}, inputs).image;
+        int low = 255, high = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                low = std::min(low, qRed(picture.pixel(x, y)));
+                high = std::max(high, qRed(picture.pixel(x, y)));
+            }
+        QVERIFY2(low >= lowest && high <= highest, qPrintable(QStringLiteral("%1..%2").arg(low).arg(high)));
+        if (QTest::currentDataTag() == QLatin1String("enlarged, smooth")) {
+            // From black to white in steps, not two blocks.
+            QVERIFY(qRed(picture.pixel(50, 0)) > 60 && qRed(picture.pixel(50, 0)) < 195);
+            QVERIFY(qRed(picture.pixel(40, 0)) < qRed(picture.pixel(60, 0)));
+        }
+    }
+
     void heldPicturesNeverChange()
     {
         SplashInputs inputs = SolidInputs();

@@ -580,6 +580,21 @@ private slots:
         QVERIFY(loaded == expected);
     }
 
+    // A picture in another colour space comes out in the sRGB colours it
+    // stands for: Display P3 red clips to sRGB red, the others move.
+    void displayP3IsConverted()
+    {
+        const QImage image = LoadPicture(Fixture(QStringLiteral("png-display-p3.png")));
+        QCOMPARE(image.size(), QSize(4, 1));
+        const QRgb expected[] = {qRgb(255, 0, 0), qRgb(218, 24, 40), qRgb(197, 0, 56), qRgb(12, 41, 239)};
+        for (int x = 0; x < 4; ++x) {
+            const QRgb pixel = image.pixel(x, 0);
+            for (const int shift : {0, 8, 16})
+                QVERIFY2(std::abs(int((pixel >> shift) & 0xFF) - int((expected[x] >> shift) & 0xFF)) <= 3,
+                         qPrintable(QStringLiteral("%1: %2").arg(x).arg(pixel, 8, 16)));
+        }
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("name");

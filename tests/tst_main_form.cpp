@@ -194,6 +194,19 @@ private slots:
         QVERIFY(!w->SizeNoteLabel->isVisible());
     }
 
+    // The Smooth box re-renders the preview with the smoothly scaled background.
+    void smoothBackgroundRerenders()
+    {
+        Window w;
+        w->SizeListView->setCurrentRow(36); // 2732 x 2048: the background enlarged
+        const QImage nearest = w->SplashImageViewer->Bitmap();
+        QVERIFY(!w->SmoothBackImageChk->isChecked());
+        w->SmoothBackImageChk->setChecked(true);
+        const QImage smooth = w->SplashImageViewer->Bitmap();
+        QCOMPARE(smooth.size(), nearest.size());
+        QVERIFY(smooth != nearest);
+    }
+
     void tooBigTargetIsReported()
     {
         Window w;

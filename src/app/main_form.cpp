@@ -138,6 +138,7 @@ void TMainForm::WireEvents()
     on(MainMarginTrackBar, &TTrackBar::ValueChanged, [this](double) { SizeListViewChange(); });
     on(MainOpacityTrackBar, &TTrackBar::ValueChanged, [this](double) { SizeListViewChange(); });
     on(StretchBackImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
+    on(SmoothBackImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
     on(UseMainImageChk, &QCheckBox::toggled, [this](bool) { UseMainImageChkChange(); });
     on(ExportButton, &QPushButton::clicked, [this](bool) { ExportButtonClick(); });
     on(LangCB, &QComboBox::currentIndexChanged, [this](int) { LangCBChange(); });
@@ -318,6 +319,7 @@ SplashInputs TMainForm::CurrentInputs() const
     inputs.background = BackImageViewer->Bitmap();
     inputs.mainImage = MainImageViewer->Bitmap();
     inputs.stretchBackground = StretchBackImageChk->isChecked();
+    inputs.smoothBackground = SmoothBackImageChk->isChecked();
     inputs.showMainImage = UseMainImageChk->isChecked();
     inputs.marginPercent = MainMarginTrackBar->Value();
     inputs.opacityPercent = MainOpacityTrackBar->Value();

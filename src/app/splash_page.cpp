@@ -172,7 +172,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.Label2 = TitleLabel(page.Rectangle2);
     page.StretchBackImageChk = new QCheckBox(page.Layout5);
     page.StretchBackImageChk->setChecked(true);
-    backHeaderLayout->addFree(page.StretchBackImageChk, QRect(5, 30, 186, 30));
+    backHeaderLayout->addFree(page.StretchBackImageChk, QRect(5, 30, 110, 30));
+    page.SmoothBackImageChk = new QCheckBox(page.Layout5);
+    backHeaderLayout->addFree(page.SmoothBackImageChk, QRect(120, 30, 170, 30));
 
     AttachRipple(page.BackImageViewer, page.RippleEffect2, page.FloatAnimation2);
 
@@ -253,6 +255,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindText(page.Label2, "Background image");
     bindText(page.UseMainImageChk, "Show");
     bindText(page.StretchBackImageChk, "Stretch");
+    bindText(page.SmoothBackImageChk, "Smooth");
+    lang.Bind(page.SmoothBackImageChk, QStringLiteral("SmoothHint"),
+              [box = page.SmoothBackImageChk](const QString& text) { box->setToolTip(text); });
 }
 
 } // namespace quorrin

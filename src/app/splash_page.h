@@ -46,6 +46,7 @@ struct TSplashPageControls {
     TRectangle* Rectangle2 = nullptr;
     QLabel* Label2 = nullptr;
     QCheckBox* StretchBackImageChk = nullptr;
+    QCheckBox* SmoothBackImageChk = nullptr; // area average and linear enlargement, not nearest pixels
     TImageViewer* BackImageViewer = nullptr;
     TRippleEffect* RippleEffect2 = nullptr;
     TFloatAnimation* FloatAnimation2 = nullptr;

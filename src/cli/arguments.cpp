@@ -38,6 +38,8 @@ constexpr CommandOption kOptions[] = {
                           "main image, half of it on each side: 0 to 99 (default 20)"},
     {"opacity", "PERCENT", "opacity of the main image, 0 to 100 (default 100)"},
     {"crop", nullptr, "scale and crop the background instead of stretching it"},
+    {"smooth-background", nullptr, "reduce the background by an exact area average and enlarge it\n"
+                                   "linearly, not at the nearest pixel"},
     {"format", "FORMAT", "png or jpeg (default png): the pictures of a size list and of the\n"
                          "web preset; nine-patch, Android and iOS pictures stay PNG"},
     {"quality", "QUALITY", "JPEG quality, 1 to 100 (default 85)"},

@@ -157,6 +157,7 @@ Plan MakePlan(const Options& options, QIODevice& in)
         if (const std::optional<QString> warning = PercentWarning(options, QLatin1String(name)))
             plan.warnings.append(*warning);
     light.stretchBackground = !options.contains(QStringLiteral("crop"));
+    light.smoothBackground = options.contains(QStringLiteral("smooth-background"));
     light.showMainImage = !options.contains(QStringLiteral("no-main-image"));
     const std::optional<QColor> backgroundColour = Colour(options, QStringLiteral("background-color"));
     const std::optional<QColor> darkBackgroundColour = Colour(options, QStringLiteral("dark-background-color"));

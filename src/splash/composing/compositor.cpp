@@ -59,6 +59,32 @@ TRectF MarginBox(int width, int height, double marginPercent)
     return Inflate(TRectF{0, 0, float(width), float(height)}, dx, dy);
 }
 
+void ScaleSmooth(const QImage& image, const TRectF& src, QImage& dest)
+{
+    if (image.isNull() || dest.isNull() || src.Width() <= 0 || src.Height() <= 0)
+        return;
+    // Where the whole image lies on dest when src covers dest.
+    const double sx = dest.width() / double(src.Width());
+    const double sy = dest.height() / double(src.Height());
+    const QRectF whole(-src.Left * sx, -src.Top * sy, image.width() * sx, image.height() * sy);
+    QPainter painter(&dest);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (sx <= 1 && sy <= 1) { // an exact average, fractional edges included
+        const AreaPatch patch = AreaAverage(
+            image, TRectF{float(whole.left()), float(whole.top()), float(whole.right()), float(whole.bottom())},
+            dest.size());
+        painter.drawImage(patch.origin, patch.image);
+        return;
+    }
+    // Along a reducing axis the image is area-averaged to its final size
+    // first; what is left to do enlarges, which the painter does linearly.
+    const QSize reduced(sx < 1 ? std::max(1, int(std::lround(image.width() * sx))) : image.width(),
+                        sy < 1 ? std::max(1, int(std::lround(image.height() * sy))) : image.height());
+    const QImage step = reduced == image.size() ? image : AreaAverageScaled(image, reduced);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, step.size() != whole.size().toSize());
+    painter.drawImage(whole, step);
+}
+
 TRectF CropSourceRect(int width, int height, const QImage& background)
 {
     return FitInto(TRectF{0, 0, float(width), float(height)},
@@ -214,7 +240,10 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
     const TRectF source = inputs.stretchBackground
                               ? TRectF{0, 0, float(background.width()), float(background.height())}
                               : CropSourceRect(width, height, background);
-    ScaleNearest(background, source, canvas);
+    if (inputs.smoothBackground)
+        ScaleSmooth(background, source, canvas);
+    else
+        ScaleNearest(background, source, canvas);
 
     if (inputs.showMainImage) {
         const QImage& mainImage = inputs.mainImage;

@@ -23,6 +23,9 @@ struct SplashInputs {
     bool showMainImage = true;
     double marginPercent = 20;   // 0 to 99: part of each dimension kept free
     double opacityPercent = 100; // 0 to 100: opacity of the main image
+    // The background reduced by an exact area average and enlarged linearly,
+    // not sampled at the nearest pixel.
+    bool smoothBackground = false;
 };
 
 // One composed target.
@@ -43,6 +46,11 @@ TRectF CropSourceRect(int width, int height, const QImage& background);
 // nearest source pixel for every destination pixel. Both images must be
 // ARGB32_Premultiplied. The copy replaces dest's pixels.
 void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest);
+
+// Draws source rectangle src of image over the whole of dest smoothly: an
+// exact area average along an axis it reduces, linear interpolation along
+// one it enlarges. Both images must be ARGB32_Premultiplied.
+void ScaleSmooth(const QImage& image, const TRectF& src, QImage& dest);
 
 // Composes splash pictures. It keeps reduced copies of the last main image so
 // that a logo shrunk many times is drawn from a copy near its final size:

@@ -7,6 +7,7 @@
 #include "decoders/picture_decoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -199,9 +200,18 @@ QImage Decoded(QFile& file, const QString& extension)
     return ReadWithQt(reader, data);
 }
 
-// The picture within the largest bitmap, in the compositor's format.
+// The picture within the largest bitmap, in sRGB colours and the
+// compositor's format. A picture that says it is in another colour space (a
+// Display P3 or Adobe RGB profile, say) is converted; one that says nothing
+// is taken as sRGB.
 QImage Finished(QImage image)
 {
+    if (const QColorSpace space = image.colorSpace(); space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+        if (image.isNull())
+            throw std::bad_alloc();
+    }
+    image.setColorSpace(QColorSpace());
     if (image.size() != ReducedToBitmapSize(image.size())) {
         image = image.scaled(ReducedToBitmapSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())

@@ -163,9 +163,14 @@ public:
         if (data.size() < 33 || std::memcmp(data.data(), kSignature, 8) != 0)
             return false;
         const PngHeader h = ReadHeader(data);
-        // Palettes, grey, 16 bits, interlacing and colour keys are Qt's.
+        // Palettes, grey, 16 bits, interlacing and colour keys are Qt's, and
+        // so are pictures in a colour space of their own (an ICC profile, or
+        // primaries or a gamma without an sRGB chunk), which are converted.
+        const bool ownColours = data.contains(QByteArrayView("iCCP"))
+                                || ((data.contains(QByteArrayView("cHRM")) || data.contains(QByteArrayView("gAMA")))
+                                    && !data.contains(QByteArrayView("sRGB")));
         return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6) && h.interlace == 0
-               && !data.contains(QByteArrayView("tRNS")) && h.width > 0 && h.height > 0;
+               && !data.contains(QByteArrayView("tRNS")) && !ownColours && h.width > 0 && h.height > 0;
     }
 
     QSize Size(QByteArrayView data) const override
