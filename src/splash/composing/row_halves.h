@@ -1,15 +1,16 @@
 #pragma once
 
+#include "worker_pool.h"
+
 #include <exception>
-#include <system_error>
-#include <thread>
 
 namespace quorrin {
 
 // Runs work(first, last) over the rows 0 to rows. Large work goes in two
-// halves, the lower one on a second thread: on two cores a preview of the
-// largest targets comes back twice as fast. Without a second thread it all
-// runs here. What work throws is rethrown here, after both halves end.
+// halves, the lower one on a worker of the pool: on two cores a preview of
+// the largest targets comes back twice as fast. When no worker is free the
+// lower half runs here too. What work throws is rethrown here, after both
+// halves end.
 template <class Work>
 void InRowHalves(int rows, bool large, const Work& work)
 {
@@ -18,31 +19,16 @@ void InRowHalves(int rows, bool large, const Work& work)
         return;
     }
     const int middle = rows / 2;
-    std::exception_ptr lowerFailure;
-    std::thread lower;
-    try {
-        lower = std::thread([&] {
-            try {
-                work(middle, rows);
-            } catch (...) {
-                lowerFailure = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        work(0, rows);
-        return;
-    }
+    const auto lower = WorkerPool::Instance().Start([&work, middle, rows] { work(middle, rows); });
     std::exception_ptr upperFailure;
     try {
         work(0, middle);
     } catch (...) {
         upperFailure = std::current_exception();
     }
-    lower.join();
+    WorkerPool::Finish(lower); // rethrows the lower half's failure
     if (upperFailure)
         std::rethrow_exception(upperFailure);
-    if (lowerFailure)
-        std::rethrow_exception(lowerFailure);
 }
 
 } // namespace quorrin

@@ -7,6 +7,7 @@
 #include "picture_memory.h"
 #include "png_encoder.h"
 #include "splash_error.h"
+#include "worker_pool.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace quorrin {
@@ -285,8 +285,16 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
     }
 
     const auto work = [&] {
-        WorkerState state;
-        state.compositors = prepared;
+        // A worker that cannot get its means reports that for every item it
+        // takes, so that the export fails rather than waits.
+        std::optional<WorkerState> means;
+        std::exception_ptr meansFailure;
+        try {
+            means.emplace();
+            means->compositors = prepared;
+        } catch (...) {
+            meansFailure = std::current_exception();
+        }
         for (;;) {
             qsizetype index;
             qint64 cost;
@@ -311,6 +319,9 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
             }
             const ExportItem& item = items[index];
             try {
+                if (!means)
+                    std::rethrow_exception(meansFailure);
+                WorkerState& state = *means;
                 const QSize size = SplashCompositor::PictureSize(item.target);
                 if (size.isEmpty())
                     throw EmptyPictureError();
@@ -335,18 +346,18 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
         }
     };
 
-    std::vector<std::thread> workers;
+    std::vector<std::shared_ptr<WorkerPool::Task>> workers;
     const int threads = ThreadCount(settings.threads, count);
     for (int i = 0; i < threads; ++i)
-        workers.emplace_back(work);
+        workers.push_back(WorkerPool::Instance().Start(work));
     const auto finish = [&] {
         {
             std::lock_guard lock(mutex);
             stop = true;
         }
         changed.notify_all();
-        for (std::thread& worker : workers)
-            worker.join();
+        for (const auto& worker : workers)
+            WorkerPool::Finish(worker); // work catches what it throws
         results.Clear();
     };
 
@@ -408,8 +419,15 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
     const std::size_t maxWaiting = std::size_t(threads);
 
     const auto work = [&] {
-        PngEncoder encoder;
-        JpegEncoder jpeg;
+        std::optional<PngEncoder> encoder;
+        std::optional<JpegEncoder> jpeg;
+        std::exception_ptr meansFailure; // reported for every job, so that the export fails rather than waits
+        try {
+            encoder.emplace();
+            jpeg.emplace();
+        } catch (...) {
+            meansFailure = std::current_exception();
+        }
         for (;;) {
             Job job;
             {
@@ -423,10 +441,12 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
             changed.notify_all(); // room in the queue
             ItemResult result;
             try {
+                if (meansFailure)
+                    std::rethrow_exception(meansFailure);
                 const ExportItem& item = items[job.index];
                 WriteItem(item, folder,
-                          IsJpegPath(item.relativePath) ? jpeg.Encode(job.picture, hooks.jpegQuality)
-                                                        : encoder.Encode(job.picture, AlphaFor(item)),
+                          IsJpegPath(item.relativePath) ? jpeg->Encode(job.picture, hooks.jpegQuality)
+                                                        : encoder->Encode(job.picture, AlphaFor(item)),
                           result);
             } catch (...) {
                 result.file.reset();
@@ -436,9 +456,9 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
             results.Put(job.index, std::move(result));
         }
     };
-    std::vector<std::thread> workers;
+    std::vector<std::shared_ptr<WorkerPool::Task>> workers;
     for (int i = 0; i < threads; ++i)
-        workers.emplace_back(work);
+        workers.push_back(WorkerPool::Instance().Start(work));
 
     // Ends the workers once the queue is done, or at once when dropping it.
     const auto stopWorkers = [&](bool dropQueue) {
@@ -449,8 +469,8 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
                 queue.clear();
         }
         changed.notify_all();
-        for (std::thread& worker : workers)
-            worker.join();
+        for (const auto& worker : workers)
+            WorkerPool::Finish(worker);
     };
 
     qsizetype committed = 0;
