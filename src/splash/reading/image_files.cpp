@@ -206,7 +206,13 @@ QImage Decoded(QFile& file, const QString& extension)
 // is taken as sRGB.
 QImage Finished(QImage image)
 {
-    if (const QColorSpace space = image.colorSpace(); space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+    // A gamma of 2.2 with sRGB's primaries is how many programs write sRGB:
+    // taken as it is meant.
+    const QColorSpace space = image.colorSpace();
+    const bool srgbByNumbers = space.primaries() == QColorSpace::Primaries::SRgb
+                               && space.transferFunction() == QColorSpace::TransferFunction::Gamma
+                               && std::abs(space.gamma() - 2.2f) < 0.01f;
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb) && !srgbByNumbers) {
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
         if (image.isNull())
             throw std::bad_alloc();

@@ -43,11 +43,15 @@ void ToRgb(const QRgb* in, int width, std::uint8_t* out)
 
 bool Opaque(const QImage& picture)
 {
-    for (int y = 0; y < picture.height(); ++y) {
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
+        QRgb all = 0xFF000000u; // the alpha bits every pixel of the row has
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if (all != 0xFF000000u)
+            return false;
     }
     return true;
 }

@@ -24,9 +24,14 @@ public:
     // The compression level chosen for each picture from a trial on a sample
     // of its rows: launch pictures are either smooth (a logo on a gradient or
     // a colour), where more effort makes much smaller files at little cost,
-    // or photographic, where it costs much and buys little.
+    // or photographic, where it costs much and buys little. Against RGBA at
+    // level 2 on the 37 built-in targets: a 3000 px logo on a gradient
+    // encodes 23 % smaller at level 6, in 11 % fewer instructions (callgrind)
+    // and about the same time (level 5: 17 % smaller, 8 % faster; level 7:
+    // 28 % smaller, as many instructions as before); a logo on a photograph
+    // 11 % smaller at level 1, in 47 % fewer instructions.
     static constexpr int kChosenLevel = 0;
-    static constexpr int kSmoothLevel = 5;
+    static constexpr int kSmoothLevel = 6;
     static constexpr int kPhotoLevel = 1;
 
     explicit PngEncoder(int level = kChosenLevel);

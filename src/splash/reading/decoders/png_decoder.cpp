@@ -11,6 +11,7 @@
 
 #include <libdeflate.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -135,6 +136,30 @@ void Unfilter(int type, std::uint8_t* row, const std::uint8_t* previous, std::si
     }
 }
 
+// The big-endian number at data[at], or -1 past its end.
+qint64 U32At(QByteArrayView data, qsizetype at)
+{
+    if (at < 0 || at + 4 > data.size())
+        return -1;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(data.data()) + at;
+    return qint64(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+}
+
+// Whether the gAMA and cHRM chunks, where there are any, give sRGB's gamma
+// (1 / 2.2) and primaries, as many programs write them for sRGB pictures.
+bool SrgbByNumbers(QByteArrayView data)
+{
+    if (const qsizetype gamma = data.indexOf(QByteArrayView("gAMA")); gamma >= 0 && U32At(data, gamma + 4) != 45455)
+        return false;
+    if (const qsizetype chrm = data.indexOf(QByteArrayView("cHRM")); chrm >= 0) {
+        constexpr qint64 kSrgb[8] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+        for (int i = 0; i < 8; ++i)
+            if (std::abs(U32At(data, chrm + 4 + 4 * i) - kSrgb[i]) > 10)
+                return false;
+    }
+    return true;
+}
+
 QImage ReadWithQt(QByteArrayView data)
 {
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
@@ -167,8 +192,7 @@ public:
         // so are pictures in a colour space of their own (an ICC profile, or
         // primaries or a gamma without an sRGB chunk), which are converted.
         const bool ownColours = data.contains(QByteArrayView("iCCP"))
-                                || ((data.contains(QByteArrayView("cHRM")) || data.contains(QByteArrayView("gAMA")))
-                                    && !data.contains(QByteArrayView("sRGB")));
+                                || (!data.contains(QByteArrayView("sRGB")) && !SrgbByNumbers(data));
         return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6) && h.interlace == 0
                && !data.contains(QByteArrayView("tRNS")) && !ownColours && h.width > 0 && h.height > 0;
     }
