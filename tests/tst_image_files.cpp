@@ -248,7 +248,8 @@ private slots:
         QCOMPARE(ImageFileExts(), (QStringList{".jpeg", ".jpg", ".tiff", ".tif", ".gif", ".png", ".bmp", ".jp2",
                                               ".psd", ".tga", ".icns"}));
         QVERIFY(IsAcceptedImageFile(QStringLiteral("x.TiFf")));
-        QVERIFY(!IsAcceptedImageFile(QStringLiteral("x.ico")));
+        QVERIFY(IsAcceptedImageFile(QStringLiteral("x.svgz")));
+        QVERIFY(!IsAcceptedImageFile(QStringLiteral("x.doc")));
         // Only ASCII letters fold: a dotless capital I is not an "i".
         QVERIFY(!IsAcceptedImageFile(QStringLiteral("x.J\u0130F")));
     }

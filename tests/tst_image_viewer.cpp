@@ -1,6 +1,9 @@
 #include "image_viewer.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTest>
@@ -55,6 +58,54 @@ private slots:
                                 .scaled(600, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(Sharpness(shown) > 1.5 * Sharpness(soft),
                  qPrintable(QStringLiteral("%1 against %2").arg(Sharpness(shown)).arg(Sharpness(soft))));
+    }
+
+    // Transparent parts of a picture show on a light checkerboard, whatever
+    // the palette: a nine-patch ring's black marks stand out on it.
+    void transparencyOnACheckerboard()
+    {
+        QImage ring(40, 40, QImage::Format_ARGB32_Premultiplied);
+        ring.fill(Qt::transparent);
+        ring.setPixel(10, 0, qRgba(0, 0, 0, 255)); // a stretch mark
+        TImageViewer viewer;
+        QPalette dark = viewer.palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+            dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        viewer.setPalette(dark);
+        viewer.resize(100, 100);
+        viewer.SetBitmap(ring);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QImage shown = viewer.viewport()->grab().toImage();
+        const QPointF origin = viewer.PictureRect().topLeft() * 2; // device pixels
+        const QRgb clear = shown.pixel((origin + QPointF(40, 40)).toPoint());
+        QVERIFY2(qGray(clear) >= 0xD0, qPrintable(QString::number(clear, 16)));
+        QCOMPARE(shown.pixel((origin + QPointF(21, 1)).toPoint()), qRgb(0, 0, 0));
+    }
+
+    // A viewer shows that it takes the file dragged over it, until it leaves.
+    void showsItTakesADrop()
+    {
+        TImageViewer viewer;
+        viewer.viewport()->setAcceptDrops(true); // as the window's source viewers
+        viewer.resize(100, 100);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        connect(&viewer, &TImageViewer::DragOver, [](const QStringList& files, bool* accept) {
+            *accept = files.value(0).endsWith(QStringLiteral(".png"));
+        });
+        for (const char* name : {"/tmp/logo.txt", "/tmp/logo.png"}) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromLatin1(name))});
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewer.viewport(), &enter);
+            QCOMPARE(viewer.IsDropTarget(), QByteArray(name).endsWith(".png"));
+        }
+        const QImage shown = viewer.viewport()->grab().toImage();
+        QCOMPARE(QColor(shown.pixel(3, 50)), viewer.palette().color(QPalette::Highlight));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewer.viewport(), &leave);
+        QVERIFY(!viewer.IsDropTarget());
     }
 };
 

@@ -207,6 +207,29 @@ private slots:
         QVERIFY(smooth != nearest);
     }
 
+    // Shortcuts: F1 shows the help, Ctrl+E exports; the controls explain
+    // themselves in the window's language.
+    void shortcutsAndTooltips()
+    {
+        QTemporaryDir dir;
+        Window w(QStringLiteral("zh_TW"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QTest::keyClick(w.form.get(), Qt::Key_F1);
+        QCOMPARE(w.dialogs->messages.size(), 1);
+        QVERIFY(w.dialogs->messages.first().startsWith(QStringLiteral("<b>Quorrin</b> 一次")));
+        w.dialogs->folders = {dir.path()};
+        QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
+        for (QWidget* control : std::initializer_list<QWidget*>{w->ExportButton, w->UseMainImageChk, w->StretchBackImageChk,
+                                                                w->SmoothBackImageChk, w->MainMarginTrackBar,
+                                                                w->MainOpacityTrackBar, w->MainImageViewer,
+                                                                w->BackImageViewer, w->SplashImageViewer, w->FormatCB})
+            QVERIFY2(!control->toolTip().isEmpty() && !control->toolTip().contains(QStringLiteral("Hint")),
+                     qPrintable(control->objectName() + control->toolTip()));
+        QVERIFY(w->ExportButton->toolTip().contains(QStringLiteral("Ctrl+E")));
+    }
+
     void tooBigTargetIsReported()
     {
         Window w;
@@ -245,9 +268,12 @@ private slots:
         QTest::newRow("last extension counts") << QStringList{"/tmp/archive.tar.png"} << true;
         QTest::newRow("no extension") << QStringList{"/tmp/photo"} << false;
         QTest::newRow("dot in a folder name") << QStringList{"/tmp/pics.png/photo"} << false;
-        QTest::newRow("webp") << QStringList{"/tmp/photo.webp"} << false;
-        QTest::newRow("ico") << QStringList{"/tmp/photo.ico"} << false;
-        QTest::newRow("jpe") << QStringList{"/tmp/photo.jpe"} << false;
+        // Every kind the program loads, beyond the listed extensions.
+        QTest::newRow("webp") << QStringList{"/tmp/photo.webp"} << true;
+        QTest::newRow("svg") << QStringList{"/tmp/logo.SVG"} << true;
+        QTest::newRow("j2k") << QStringList{"/tmp/logo.j2k"} << true;
+        QTest::newRow("jpe") << QStringList{"/tmp/photo.jpe"} << true;
+        QTest::newRow("text") << QStringList{"/tmp/notes.txt"} << false;
         QTest::newRow("first file decides, refused") << QStringList{"/tmp/a.txt", "/tmp/b.png"} << false;
         QTest::newRow("first file decides, accepted") << QStringList{"/tmp/b.png", "/tmp/a.txt"} << true;
         QTest::newRow("no files") << QStringList{} << false;

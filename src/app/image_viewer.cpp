@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -100,19 +101,47 @@ const QImage& TImageViewer::DisplayImage()
     return display_;
 }
 
+namespace {
+
+// A light checkerboard: transparent parts of a picture show as such, and a
+// nine-patch ring's black marks stand out, on light and dark desktops alike.
+const QBrush& Checkerboard()
+{
+    static const QBrush brush = [] {
+        QPixmap tile(16, 16);
+        tile.fill(QColor(0xFF, 0xFF, 0xFF));
+        QPainter painter(&tile);
+        painter.fillRect(0, 0, 8, 8, QColor(0xD9, 0xD9, 0xD9));
+        painter.fillRect(8, 8, 8, 8, QColor(0xD9, 0xD9, 0xD9));
+        return QBrush(tile);
+    }();
+    return brush;
+}
+
+} // namespace
+
 void TImageViewer::paintEvent(QPaintEvent*)
 {
-    const QImage& image = DisplayImage();
-    if (image.isNull())
-        return;
     QPainter painter(viewport());
-    if (!isEnabled())
-        painter.setOpacity(0.35);
-    const QRectF target = PictureRect();
-    if (image.deviceIndependentSize().toSize() == target.size().toSize())
-        painter.drawImage(target.topLeft(), image);
-    else
-        painter.drawImage(target, image, QRectF(image.rect()));
+    const QImage& image = DisplayImage();
+    if (!image.isNull()) {
+        if (!isEnabled())
+            painter.setOpacity(0.35);
+        const QRectF target = PictureRect();
+        if (image.hasAlphaChannel())
+            painter.fillRect(target, Checkerboard());
+        if (image.deviceIndependentSize().toSize() == target.size().toSize())
+            painter.drawImage(target.topLeft(), image);
+        else
+            painter.drawImage(target, image, QRectF(image.rect()));
+        painter.setOpacity(1);
+    }
+    if (dropTarget_) { // a dragged file this viewer takes is over it
+        QPen pen(palette().color(QPalette::Highlight), 4);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(2, 2, -2, -2));
+    }
 }
 
 void TImageViewer::Fit()
@@ -197,10 +226,26 @@ void TImageViewer::dragMoveEvent(QDragMoveEvent* event)
     } else {
         event->ignore();
     }
+    SetDropTarget(accept);
+}
+
+void TImageViewer::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    SetDropTarget(false);
+    QAbstractScrollArea::dragLeaveEvent(event);
+}
+
+void TImageViewer::SetDropTarget(bool dropTarget)
+{
+    if (dropTarget_ == dropTarget)
+        return;
+    dropTarget_ = dropTarget;
+    viewport()->update();
 }
 
 void TImageViewer::dropEvent(QDropEvent* event)
 {
+    SetDropTarget(false);
     if (!isEnabled()) {
         event->ignore();
         return;

@@ -24,6 +24,9 @@ public:
     // Limited to 0.01 to 10; a change of less than 0.0001 is ignored.
     void SetBitmapScale(float scale);
 
+    // Whether a dragged file that the viewer takes is over it (it shows so).
+    bool IsDropTarget() const { return dropTarget_; }
+
     // Where the picture lies in the viewport, in viewport coordinates.
     QRectF PictureRect() const;
 
@@ -48,10 +51,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void UpdateScrollBars();
+    void SetDropTarget(bool dropTarget);
     QSize ScaledSize() const;
     const QImage& DisplayImage();
     static QStringList DraggedFiles(const QMimeData* data);
@@ -61,6 +66,7 @@ private:
     QImage display_; // bitmap_ reduced to the shown size, made when first painted
     bool pressed_ = false;
     bool fitted_ = false;
+    bool dropTarget_ = false;
 };
 
 // Sets the viewer's scale so that its whole picture is in view: shrunk to

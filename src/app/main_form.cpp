@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -153,6 +154,13 @@ void TMainForm::WireEvents()
        [this](const QStringList& files) { MainImageViewerDragDrop(files); });
     on(BackImageViewer, &TImageViewer::DragDrop,
        [this](const QStringList& files) { BackImageViewerDragDrop(files); });
+    // Keyboard shortcuts: export, quit, help.
+    const auto shortcut = [this, &on](QKeySequence keys, auto handler) {
+        on(new QShortcut(keys, this), &QShortcut::activated, handler);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportButtonClick(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
     on(FloatAnimation1, &QAbstractAnimation::finished, [this] { FloatAnimation1Finish(); });
     on(FloatAnimation2, &QAbstractAnimation::finished, [this] { FloatAnimation2Finish(); });
     SplashImageLayout->installEventFilter(this);
@@ -335,6 +343,11 @@ void TMainForm::ShowPreview(QImage picture)
 void TMainForm::ExportButtonClick()
 {
     ExportFlow->Run(this, SplashAry, Compositor);
+}
+
+void TMainForm::ShowHelp()
+{
+    Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("HelpText")));
 }
 
 void TMainForm::MainImageViewerClick(TImageViewer* sender)

@@ -57,6 +57,7 @@ public:
     void BackImageViewerDragDrop(const QStringList& files);
     void FloatAnimation1Finish();
     void FloatAnimation2Finish();
+    void ShowHelp(); // F1: what the window does, in a message
 
     // Loads the pictures a start from the command line named: the main image,
     // then the background (either may be empty); errors are shown.

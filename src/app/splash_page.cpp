@@ -256,6 +256,19 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindText(page.UseMainImageChk, "Show");
     bindText(page.StretchBackImageChk, "Stretch");
     bindText(page.SmoothBackImageChk, "Smooth");
+    // Tooltips on the controls whose use is not plain from their text.
+    const auto bindTip = [&lang](QWidget* control, const char* key) {
+        lang.Bind(control, QString::fromUtf8(key), [control](const QString& text) { control->setToolTip(text); });
+    };
+    bindTip(page.ExportButton, "ExportHint");
+    bindTip(page.UseMainImageChk, "ShowHint");
+    bindTip(page.StretchBackImageChk, "StretchHint");
+    bindTip(page.MainMarginTrackBar, "MarginHint");
+    bindTip(page.MainOpacityTrackBar, "OpacityHint");
+    bindTip(page.MainImageViewer, "SourceViewerHint");
+    bindTip(page.BackImageViewer, "SourceViewerHint");
+    bindTip(page.SplashImageViewer, "PreviewHint");
+    bindTip(page.LangCB, "LanguageHint");
     lang.Bind(page.SmoothBackImageChk, QStringLiteral("SmoothHint"),
               [box = page.SmoothBackImageChk](const QString& text) { box->setToolTip(text); });
 }

@@ -130,6 +130,8 @@ QByteArray QtFormatFor(const QString& extension)
     if (extension.isEmpty())
         return QByteArray();
     QByteArray format = extension.toLatin1();
+    if (format == "svgz")
+        format = "svg";
     if (format == "jpg" || format == "jpe" || format == "jfif")
         format = "jpeg";
     else if (format == "tif")
@@ -258,7 +260,18 @@ bool IsAcceptedImageFile(const QString& path)
     for (const QString& accepted : ImageFileExts())
         if (EqualsAsciiCaseInsensitive(extension, accepted))
             return true;
-    return false;
+    // Every other kind the program loads: its own readers' and Qt's. Only
+    // ASCII letters fold.
+    QString lower;
+    for (const QChar c : extension.mid(1)) {
+        if (c.unicode() > 0x7F)
+            return false;
+        lower += c.toLower();
+    }
+    for (const auto& decoder : OwnPictureDecoders())
+        if (decoder->TakesExtension(lower))
+            return true;
+    return !QtFormatFor(lower).isEmpty();
 }
 
 QSize ReducedToBitmapSize(QSize size)

@@ -14,7 +14,8 @@ const QStringList& ImageFileExts();
 QString FileExtension(const QString& path);
 
 // Whether a dragged file may be dropped on a picture: its last extension is
-// one of ImageFileExts, letters compared without regard to ASCII case.
+// one of ImageFileExts or names another kind the program loads (SVG, WebP,
+// J2K, ...), letters compared without regard to ASCII case.
 bool IsAcceptedImageFile(const QString& path);
 
 // Reads a picture file, choosing the decoder by the file's content, and
