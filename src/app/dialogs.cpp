@@ -3,23 +3,36 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace quorrin {
 
+namespace {
+
+// Where the dialogs start, remembered between runs.
+const QString kOpenFolderKey = QStringLiteral("folders/open");
+const QString kExportFolderKey = QStringLiteral("folders/export");
+
+} // namespace
+
 std::optional<QString> TQtDialogs::OpenImageFile(QWidget* parent)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), lastImageFolder_);
+    QSettings settings;
+    const QString file = QFileDialog::getOpenFileName(parent, QString(), settings.value(kOpenFolderKey).toString());
     if (file.isEmpty())
         return std::nullopt;
-    lastImageFolder_ = QFileInfo(file).absolutePath();
+    settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
     return file;
 }
 
 std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, QString(), QString());
+    QSettings settings;
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, QString(), settings.value(kExportFolderKey).toString());
     if (folder.isEmpty())
         return std::nullopt;
+    settings.setValue(kExportFolderKey, folder);
     return folder;
 }
 

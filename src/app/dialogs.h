@@ -22,16 +22,15 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
 };
 
-// The platform's own dialogs.
+// The platform's own dialogs. The open dialog starts in the folder of the
+// last picture opened, the folder dialog in the last export folder, both
+// remembered between runs (QSettings).
 class TQtDialogs : public TDialogs {
 public:
     std::optional<QString> OpenImageFile(QWidget* parent) override;
     std::optional<QString> SelectDirectory(QWidget* parent) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text, const QString& details) override;
-
-private:
-    QString lastImageFolder_; // the one open dialog remembers where it was
 };
 
 } // namespace quorrin

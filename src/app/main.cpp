@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTextStream>
 
 #include <cstdio>
@@ -56,7 +57,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorrin"));
     QApplication::setApplicationVersion(QStringLiteral(QUORRIN_VERSION));
 
+    QApplication::setOrganizationName(QStringLiteral("Quorrin"));
     quorrin::TMainForm MainForm;
+    // The window comes back where and as large as it was left.
+    QSettings settings;
+    MainForm.restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
+    QObject::connect(&app, &QApplication::aboutToQuit, [&MainForm] {
+        QSettings().setValue(QStringLiteral("window/geometry"), MainForm.saveGeometry());
+    });
     MainForm.show();
     if (start.mode == quorrin::StartMode::WindowWithPictures)
         MainForm.OpenPictures(start.pictures.value(0), start.pictures.value(1), start.leftOut);
