@@ -65,6 +65,47 @@ private slots:
         QCOMPARE(QImage(dir.filePath(QStringLiteral("640x960.jpg"))).size(), QSize(640, 960));
     }
 
+    // The bar counts the targets; the end says how many files were written.
+    void exportSaysWhatItDid()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.dialogs->folders = {dir.path()};
+        w->ExportButton->click();
+        QCOMPARE(w->ExportProgressBar->text(), QStringLiteral("37 of 37"));
+        QCOMPARE(w.dialogs->exportDetails, QStringList{QStringLiteral("37 files written.")});
+        QVERIFY(!w->CancelButton->isVisible());
+        QVERIFY(w->ExportButton->isEnabled());
+    }
+
+    // Cancel stops the export between targets: every file written is
+    // complete, none is half made, and no completion message is shown.
+    void cancelStopsBetweenTargets()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.dialogs->folders = {dir.path()};
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&w] {
+            if (w->ExportProgressBar->value() >= 10 && w->CancelButton->isVisible())
+                w->CancelButton->click();
+        });
+        poll.start(0);
+        w->ExportButton->click();
+        poll.stop();
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QVERIFY(w.dialogs->errors.isEmpty());
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(files.size() < 37, qPrintable(files.join(u' ')));
+        for (const QString& name : files) {
+            QVERIFY2(!name.startsWith(u'.'), qPrintable(name)); // no temporary or lock file left
+            QVERIFY2(!QImage(dir.filePath(name)).isNull(), qPrintable(name));
+        }
+        QCOMPARE(w->ExportProgressBar->text(),
+                 QStringLiteral("Cancelled: %1 files written, each complete.").arg(files.size()));
+        QVERIFY(!w->CancelButton->isVisible());
+    }
+
     void exportCancelled()
     {
         Window w;

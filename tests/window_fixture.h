@@ -27,6 +27,12 @@ struct ScriptedDialogs : TDialogs {
     std::optional<QString> OpenImageFile(QWidget*) override { return Next(files); }
     std::optional<QString> SelectDirectory(QWidget*) override { return Next(folders); }
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    QStringList exportDetails; // what the end of an export said beside its message
+    void ShowExportDone(QWidget*, const QString& text, const QString& details, const QString&, const QString&) override
+    {
+        messages << text;
+        exportDetails << details;
+    }
     void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
 
     static std::optional<QString> Next(QStringList& answers)

@@ -1,9 +1,12 @@
 #include "dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QUrl>
 
 namespace quorrin {
 
@@ -39,6 +42,17 @@ std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent)
 void TQtDialogs::ShowMessage(QWidget* parent, const QString& text)
 {
     QMessageBox::information(parent, QStringLiteral("Quorrin"), text);
+}
+
+void TQtDialogs::ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
+                                const QString& openFolderLabel)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Quorrin"), text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
+    QPushButton* open = box.addButton(openFolderLabel, QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() == open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& text, const QString& details)

@@ -19,6 +19,14 @@ public:
     // The folder chosen in the folder dialog; nothing when cancelled.
     virtual std::optional<QString> SelectDirectory(QWidget* parent) = 0;
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // The message that ends an export, with what it wrote (details) and a way
+    // to open the folder; by default the message alone.
+    virtual void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
+                                const QString& openFolderLabel)
+    {
+        (void)details, (void)folder, (void)openFolderLabel;
+        ShowMessage(parent, text);
+    }
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
 };
 
@@ -30,6 +38,8 @@ public:
     std::optional<QString> OpenImageFile(QWidget* parent) override;
     std::optional<QString> SelectDirectory(QWidget* parent) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
+                        const QString& openFolderLabel) override;
     void ShowError(QWidget* parent, const QString& text, const QString& details) override;
 };
 

@@ -14,6 +14,11 @@ TExportFlow::TExportFlow(TDialogs& dialogs, QProgressBar* progressBar, Hooks hoo
 {
 }
 
+QString TExportFlow::Text(const char* key) const
+{
+    return hooks_.text ? hooks_.text(QString::fromLatin1(key)) : QString::fromLatin1(key);
+}
+
 void TExportFlow::SetProgress(qsizetype value, qsizetype maximum)
 {
     // A bar whose maximum is not above its minimum would show Qt's busy
@@ -21,11 +26,20 @@ void TExportFlow::SetProgress(qsizetype value, qsizetype maximum)
     if (maximum <= 0) {
         progressBar_->setRange(0, 1);
         progressBar_->setValue(maximum == 0 ? 1 : 0);
-        return;
+    } else {
+        progressBar_->setRange(0, int(maximum));
+        progressBar_->setValue(int(value));
     }
-    progressBar_->setRange(0, int(maximum));
-    progressBar_->setValue(int(value));
+    // "n of m": the target being made, counted from 1.
+    progressBar_->setFormat(Text("ExportProgress").arg(value + 1).arg(maximum + 1));
 }
+
+namespace {
+
+// Ends an export that the user cancelled, between two targets.
+struct ExportCancelled {};
+
+} // namespace
 
 void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& compositor)
 {
@@ -39,12 +53,19 @@ void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& comp
     const QString output = WithTrailingDelimiter(*folder);
 
     const QScopedValueRollback running(running_, true);
+    cancelled_ = false;
+    if (hooks_.running)
+        hooks_.running(true);
+    progressBar_->setTextVisible(true);
     SetProgress(0, targets.size() - 1);
 
     ExportHooks hooks;
+    qsizetype written = 0;
     hooks.beforeTarget = [this](qsizetype index, qsizetype count) {
         SetProgress(index, count - 1);
         QCoreApplication::processEvents();
+        if (cancelled_)
+            throw ExportCancelled{};
     };
     hooks.inputs = hooks_.inputs;
     if (hooks_.format)
@@ -52,6 +73,7 @@ void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& comp
     if (hooks_.jpegQuality)
         hooks.jpegQuality = hooks_.jpegQuality();
     hooks.rendered = [this](const QImage& picture) { hooks_.showPicture(picture); };
+    hooks.written = [&written](const QString&) { ++written; };
     // Files are written while later targets are rendered: a failure shows the
     // target that failed, as if the export had stopped right there.
     hooks.failed = [this, &targets](qsizetype index, const QImage& picture) {
@@ -59,8 +81,23 @@ void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& comp
         if (!picture.isNull())
             hooks_.showPicture(picture);
     };
-    ExportSplashes(targets, output, compositor, hooks);
-    dialogs_.ShowMessage(parent, ExportDoneMessage(output));
+    const auto ended = [this] {
+        if (hooks_.running)
+            hooks_.running(false);
+    };
+    try {
+        ExportSplashes(targets, output, compositor, hooks);
+    } catch (const ExportCancelled&) {
+        ended();
+        progressBar_->setFormat(Text("ExportCancelled").arg(written));
+        return;
+    } catch (...) {
+        ended();
+        throw;
+    }
+    ended();
+    dialogs_.ShowExportDone(parent, ExportDoneMessage(output), Text("ExportWrote").arg(written),
+                            *folder, Text("Open folder"));
 }
 
 } // namespace quorrin

@@ -68,7 +68,12 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
         *Dialogs, ExportProgressBar,
         TExportFlow::Hooks{[this] { return CurrentInputs(); }, [this](QImage picture) { ShowPreview(std::move(picture)); },
                            [this] { return FormatCB->currentIndex() == 1 ? PictureFormat::Jpeg : PictureFormat::Png; },
-                           [this] { return QualitySpin->value(); }});
+                           [this] { return QualitySpin->value(); },
+                           [this](const QString& key) { return Lang1.LookUpText(key); },
+                           [this](bool running) {
+                               ExportButton->setEnabled(!running);
+                               CancelButton->setVisible(running);
+                           }});
     WireEvents();
 
     resize(953, 691);
@@ -142,6 +147,7 @@ void TMainForm::WireEvents()
     on(SmoothBackImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
     on(UseMainImageChk, &QCheckBox::toggled, [this](bool) { UseMainImageChkChange(); });
     on(ExportButton, &QPushButton::clicked, [this](bool) { ExportButtonClick(); });
+    on(CancelButton, &QPushButton::clicked, [this](bool) { ExportFlow->Cancel(); });
     on(LangCB, &QComboBox::currentIndexChanged, [this](int) { LangCBChange(); });
     for (TImageViewer* viewer : {MainImageViewer, BackImageViewer, SplashImageViewer})
         on(viewer, &TImageViewer::Clicked, [this, viewer] { MainImageViewerClick(viewer); });

@@ -195,6 +195,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     exportBarLayout->setContentsMargins(5, 5, 5, 5);
     page.ExportButton = new QPushButton(page.Layout7);
     exportBarLayout->addDocked(page.ExportButton, DockLayout::Align::Left, 80);
+    page.CancelButton = new QPushButton(page.Layout7);
+    page.CancelButton->hide();
+    exportBarLayout->addDocked(page.CancelButton, DockLayout::Align::Left, 80);
     page.FormatCB = new QComboBox(page.Layout7);
     page.FormatCB->addItems({QStringLiteral("PNG"), QStringLiteral("JPEG")});
     exportBarLayout->addDocked(page.FormatCB, DockLayout::Align::Left, 70);
@@ -248,6 +251,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     QWidget* tab = page.SplashTab;
     lang.Bind(tab, QStringLiteral("Splash"), [tabs, tab](const QString& text) { tabs->setTabText(tabs->indexOf(tab), text); });
     bindText(page.ExportButton, "Export...");
+    bindText(page.CancelButton, "Cancel");
     for (QWidget* control : {static_cast<QWidget*>(page.FormatCB), static_cast<QWidget*>(page.QualitySpin)})
         lang.Bind(control, QStringLiteral("ExportFormatHint"), [control](const QString& text) { control->setToolTip(text); });
     bindText(page.Label3, "Splash image");

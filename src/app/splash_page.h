@@ -56,6 +56,7 @@ struct TSplashPageControls {
     QWidget* Layout7 = nullptr;
     QLabel* SizeNoteLabel = nullptr; // lines of the size text passed over; hidden when none
     QPushButton* ExportButton = nullptr;
+    QPushButton* CancelButton = nullptr; // shown while an export runs
     QComboBox* LangCB = nullptr;
     QComboBox* FormatCB = nullptr;   // PNG or JPEG, for the export
     QSpinBox* QualitySpin = nullptr; // JPEG quality
