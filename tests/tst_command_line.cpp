@@ -484,6 +484,68 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("clear/320x480.jpg")));
     }
 
+    // A setup file describes an export; options beside it override its values;
+    // a bad file is an error naming the key.
+    void setupFiles_data()
+    {
+        QTest::addColumn<QByteArray>("setup");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("firstLine"); // of standard error
+        const QByteArray good = R"({"version": 1, "main": "logo.png", "backgroundColor": "#1E2A44", "margin": 30,
+                                    "sizes": "64 x 48\n9-patch: 40 x 30", "export": "out"})";
+        QTest::newRow("good") << good << QStringList{} << 0 << "";
+        QTest::newRow("override") << good << QStringList{"--margin", "10"} << 0
+                                  << "quorrin: warning: 40x30.9.png: no stretch mark along the top edge, which older "
+                                     "Android packaging tools refuse";
+        QTest::newRow("preset over sizes") << good << QStringList{"--preset", "web"} << 0 << "";
+        QTest::newRow("unknown key") << QByteArray(R"({"export": "out", "sizes": "64 x 48", "colour": 1})")
+                                     << QStringList{} << 0
+                                     << "quorrin: warning: @SETUP@: \"colour\" is not a setup key; it is passed over.";
+        QTest::newRow("wrong value") << QByteArray(R"({"export": "out", "margin": "wide"})") << QStringList{} << 2
+                                     << "quorrin: @SETUP@: \"margin\" must be a number.";
+        QTest::newRow("wrong dark value") << QByteArray(R"({"export": "out", "dark": {"main": 3}})") << QStringList{} << 2
+                                          << "quorrin: @SETUP@: \"dark.main\" must be a path.";
+        QTest::newRow("not JSON") << QByteArray("export = out") << QStringList{} << 2
+                                  << "quorrin: @SETUP@: not a setup file: illegal value at byte 1.";
+        QTest::newRow("a list") << QByteArray("[1]") << QStringList{} << 2
+                                << "quorrin: @SETUP@: not a setup file: a JSON object is expected.";
+        QTest::newRow("newer version") << QByteArray(R"({"version": 2})") << QStringList{} << 2
+                                       << "quorrin: @SETUP@: \"version\" must be 1.";
+        QTest::newRow("no folder") << QByteArray(R"({"sizes": "64 x 48"})") << QStringList{} << 2
+                                   << "quorrin: --export DIR is required.";
+    }
+
+    void setupFiles()
+    {
+        QFETCH(QByteArray, setup);
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, firstLine);
+        QTemporaryDir dir;
+        QFile::copy(QUORRIN_TEST_PICTURES "/png.png", dir.filePath("logo.png"));
+        const QString file = WriteBytes(dir, "app.quorrin", setup);
+        const Run run = Quorrin(QStringList{"--setup", file} + options);
+        QCOMPARE(run.code, code);
+        QCOMPARE(run.err.section(u'\n', 0, 0), QString(firstLine).replace("@SETUP@", file));
+        if (QTest::currentDataTag() == QLatin1String("good") || QTest::currentDataTag() == QLatin1String("override")) {
+            // The same files as the options it stands for, paths taken from the file's folder.
+            const QString margin = QTest::currentDataTag() == QLatin1String("good") ? "30" : "10";
+            const QString sizes = WriteBytes(dir, "sizes.txt", "64 x 48\n9-patch: 40 x 30");
+            QCOMPARE(Quorrin({"--export", dir.filePath("direct"), "--main", dir.filePath("logo.png"), "--background-color",
+                              "#1E2A44", "--margin", margin, "--sizes", sizes})
+                         .code,
+                     0);
+            for (const char* name : {"64x48.png", "40x30.9.png"}) {
+                QFile a(dir.filePath(QStringLiteral("out/") + name)), b(dir.filePath(QStringLiteral("direct/") + name));
+                QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+                QVERIFY2(a.readAll() == b.readAll(), name);
+            }
+        }
+        if (QTest::currentDataTag() == QLatin1String("preset over sizes"))
+            QVERIFY(QFileInfo::exists(dir.filePath("out/apple-splash.html")));
+    }
+
     // Repeated names are written once and counted once; JSON says what was written.
     void jsonAndDistinctFiles()
     {

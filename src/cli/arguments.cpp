@@ -17,7 +17,10 @@ struct CommandOption {
 };
 
 constexpr CommandOption kOptions[] = {
-    {"export", "DIR", "folder to write into; made when missing (required)"},
+    {"export", "DIR", "folder to write into; made when missing (required, unless the\n"
+                      "setup file names it)"},
+    {"setup", "FILE", "a setup file (.quorrin, JSON) with everything an export needs;\n"
+                      "options given beside it override its values"},
     {"main", "FILE", "main image (logo); the built-in placeholder when not given"},
     {"background", "FILE", "background image; the built-in gradient when not given"},
     {"background-color", "COLOR", "a plain background colour instead (#RRGGBB, #RRGGBBAA or a name)"},

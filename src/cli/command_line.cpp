@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "arguments.h"
+#include "setup_file.h"
 #include "builtin_pictures.h"
 #include "compositor.h"
 #include "export.h"
@@ -105,6 +106,8 @@ Plan MakePlan(const Options& options, QIODevice& in)
     if (!options.contains(QStringLiteral("export")))
         throw UsageError{QStringLiteral("--export DIR is required.")};
     Exclusive(options, "sizes", "preset");
+    if (options.contains(kSizesTextOption) && options.contains(QStringLiteral("preset")))
+        throw UsageError{QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they exclude each other.")};
     Exclusive(options, "background", "background-color");
     Exclusive(options, "dark-background", "dark-background-color");
 
@@ -185,11 +188,15 @@ Plan MakePlan(const Options& options, QIODevice& in)
 
     if (layout == ExportLayout::Flat) {
         SplashAry targets;
-        if (options.contains(QStringLiteral("sizes"))) {
-            const QString path = options[QStringLiteral("sizes")];
-            const QString name = path == u"-" ? QStringLiteral("standard input") : Native(path);
+        if (options.contains(QStringLiteral("sizes")) || options.contains(kSizesTextOption)) {
+            const bool inSetup = !options.contains(QStringLiteral("sizes"));
+            const QString path = options.value(QStringLiteral("sizes"));
+            const QString name = inSetup ? QStringLiteral("the setup file's sizes")
+                                 : path == u"-" ? QStringLiteral("standard input")
+                                                : Native(path);
             try {
-                const QStringList lines = SizeTextLines(ReadSizeFile(path, in), name);
+                const QStringList lines = inSetup ? options[kSizesTextOption].split(u'\n')
+                                                  : SizeTextLines(ReadSizeFile(path, in), name);
                 targets = ParseSplashSizes(lines);
                 for (const SkippedSizeLine& skipped : SkippedSizeLines(lines))
                     plan.warnings.append(SkippedLineWarning(name, skipped));
@@ -483,7 +490,17 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
             throw UsageError{QStringLiteral("argument %1 is not text in this system's encoding: rename what it names "
                                             "with UTF-8 characters.")
                                  .arg(undecodable.first())};
-        const Options options = ParseArguments(arguments);
+        Options options = ParseArguments(arguments);
+        if (options.contains(QStringLiteral("setup"))) {
+            QStringList setupWarnings;
+            options = MergeSetup(ReadSetupFile(options[QStringLiteral("setup")], setupWarnings), options);
+            for (const QString& warning : setupWarnings) {
+                report.warnings.append(warning);
+                err << "quorrin: warning: " << warning << '\n';
+            }
+            if (report.folder.isEmpty())
+                report.folder = options.value(QStringLiteral("export"));
+        }
         if (options.contains(QStringLiteral("help"))) {
             out << CommandLineUsage();
         } else if (options.contains(QStringLiteral("version"))) {

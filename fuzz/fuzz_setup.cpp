@@ -1,0 +1,30 @@
+// The setup file: the data are a .quorrin file, read into options and merged
+// with a command line's.
+#include "setup_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("app.quorrin"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    try {
+        QStringList warnings;
+        const quorrin::Options options = quorrin::ReadSetupFile(path, warnings);
+        quorrin::MergeSetup(options, {{QStringLiteral("margin"), QStringLiteral("10")}});
+    } catch (const quorrin::UsageError& error) {
+        if (error.message.isEmpty())
+            __builtin_trap(); // every refusal says why
+    }
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "setup_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace quorrin {
+
+namespace {
+
+enum class Kind { Path, Text, Number, Switch, Colour };
+
+struct SetupKey {
+    const char* key;
+    const char* option; // the command line's name for it
+    Kind kind;
+};
+
+constexpr SetupKey kKeys[] = {
+    {"main", "main", Kind::Path},
+    {"background", "background", Kind::Path},
+    {"branding", "branding", Kind::Path},
+    {"backgroundColor", "background-color", Kind::Colour},
+    {"iconBackgroundColor", "icon-background-color", Kind::Colour},
+    {"crop", "crop", Kind::Switch},
+    {"smoothBackground", "smooth-background", Kind::Switch},
+    {"ninePatch", "nine-patch", Kind::Switch},
+    {"margin", "margin", Kind::Number},
+    {"opacity", "opacity", Kind::Number},
+    {"logoWidth", "logo-width", Kind::Number},
+    {"quality", "quality", Kind::Number},
+    {"preset", "preset", Kind::Text},
+    {"format", "format", Kind::Text},
+    {"export", "export", Kind::Path},
+};
+
+constexpr SetupKey kDarkKeys[] = {
+    {"main", "dark-main", Kind::Path},
+    {"background", "dark-background", Kind::Path},
+    {"backgroundColor", "dark-background-color", Kind::Colour},
+};
+
+// Options that stand for one another: given one on the command line, the
+// file's others go.
+const QList<QStringList> kAlternatives = {
+    {QStringLiteral("sizes"), kSizesTextOption, QStringLiteral("preset")},
+    {QStringLiteral("background"), QStringLiteral("background-color")},
+    {QStringLiteral("dark-background"), QStringLiteral("dark-background-color")},
+    {QStringLiteral("main"), QStringLiteral("no-main-image")},
+};
+
+[[noreturn]] void Wrong(const QString& file, const QString& key, const QString& expected)
+{
+    throw UsageError{QStringLiteral("%1: \"%2\" must be %3.").arg(QDir::toNativeSeparators(file), key, expected)};
+}
+
+void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, const QString& prefix,
+          const QString& file, const QDir& base, Options& options, QStringList& warnings)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString name = prefix + it.key();
+        const SetupKey* key = nullptr;
+        for (std::size_t i = 0; i < count; ++i)
+            if (it.key() == QLatin1String(keys[i].key))
+                key = &keys[i];
+        if (!key) {
+            warnings.append(QStringLiteral("%1: \"%2\" is not a setup key; it is passed over.")
+                                .arg(QDir::toNativeSeparators(file), name));
+            continue;
+        }
+        const QString option = QLatin1String(key->option);
+        const QJsonValue value = it.value();
+        switch (key->kind) {
+        case Kind::Path:
+            if (!value.isString() || value.toString().isEmpty())
+                Wrong(file, name, QStringLiteral("a path"));
+            options.insert(option, QDir::cleanPath(base.absoluteFilePath(value.toString())));
+            break;
+        case Kind::Text:
+        case Kind::Colour:
+            if (!value.isString() || value.toString().isEmpty())
+                Wrong(file, name, key->kind == Kind::Colour ? QStringLiteral("a colour such as \"#1E2A44\"")
+                                                            : QStringLiteral("text"));
+            options.insert(option, value.toString());
+            break;
+        case Kind::Number:
+            if (!value.isDouble())
+                Wrong(file, name, QStringLiteral("a number"));
+            options.insert(option, QString::number(value.toDouble()));
+            break;
+        case Kind::Switch:
+            if (!value.isBool())
+                Wrong(file, name, QStringLiteral("true or false"));
+            if (value.toBool())
+                options.insert(option, QString());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+Options ReadSetupFile(const QString& path, QStringList& warnings)
+{
+    QFile file(path);
+    const QString native = QDir::toNativeSeparators(path);
+    if (QFileInfo(path).size() > 1024 * 1024)
+        throw UsageError{QStringLiteral("%1: larger than 1 MiB: too large for a setup file.").arg(native)};
+    if (!file.open(QIODevice::ReadOnly))
+        throw UsageError{QStringLiteral("%1: %2").arg(native, file.errorString())};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw UsageError{QStringLiteral("%1: not a setup file: %2 at byte %3.")
+                             .arg(native, error.errorString())
+                             .arg(error.offset)};
+    if (!document.isObject())
+        throw UsageError{QStringLiteral("%1: not a setup file: a JSON object is expected.").arg(native)};
+
+    QJsonObject object = document.object();
+    const QJsonValue version = object.take(QStringLiteral("version"));
+    if (!version.isUndefined() && version.toDouble() != 1)
+        Wrong(path, QStringLiteral("version"), QStringLiteral("1"));
+    const QDir base = QFileInfo(path).absoluteDir();
+    Options options;
+    if (const QJsonValue sizes = object.take(QStringLiteral("sizes")); !sizes.isUndefined()) {
+        if (!sizes.isString())
+            Wrong(path, QStringLiteral("sizes"), QStringLiteral("the size text"));
+        options.insert(kSizesTextOption, sizes.toString());
+    }
+    if (const QJsonValue show = object.take(QStringLiteral("showMain")); !show.isUndefined()) {
+        if (!show.isBool())
+            Wrong(path, QStringLiteral("showMain"), QStringLiteral("true or false"));
+        if (!show.toBool())
+            options.insert(QStringLiteral("no-main-image"), QString());
+    }
+    if (const QJsonValue dark = object.take(QStringLiteral("dark")); !dark.isUndefined()) {
+        if (!dark.isObject())
+            Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\" and \"backgroundColor\""));
+        Read(dark.toObject(), kDarkKeys, std::size(kDarkKeys), QStringLiteral("dark."), path, base, options, warnings);
+    }
+    Read(object, kKeys, std::size(kKeys), QString(), path, base, options, warnings);
+    return options;
+}
+
+Options MergeSetup(const Options& file, const Options& commandLine)
+{
+    Options merged = file;
+    for (auto it = commandLine.cbegin(); it != commandLine.cend(); ++it) {
+        for (const QStringList& group : kAlternatives)
+            if (group.contains(it.key()))
+                for (const QString& other : group)
+                    merged.remove(other);
+        merged.insert(it.key(), it.value());
+    }
+    merged.remove(QStringLiteral("setup"));
+    return merged;
+}
+
+} // namespace quorrin

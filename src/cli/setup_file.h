@@ -1,0 +1,33 @@
+#pragma once
+
+#include "arguments.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorrin {
+
+// The option that holds a setup file's size text itself, where the command
+// line names a size list file (--sizes).
+inline const QString kSizesTextOption = QStringLiteral("sizes-text");
+
+// A setup file (.quorrin): a JSON document holding everything an export
+// needs, read into the command line's options:
+//   "main", "background", "branding"      pictures, relative to the file
+//   "backgroundColor", "iconBackgroundColor"
+//   "showMain", "crop", "smoothBackground", "ninePatch"   true or false
+//   "margin", "opacity", "logoWidth", "quality"           numbers
+//   "sizes" (the size text) or "preset" ("android", "ios", "web", "all")
+//   "dark": {"main", "background", "backgroundColor"}
+//   "format" ("png" or "jpeg"), "export" (the folder, relative to the file)
+//   "version": 1
+// Absent keys take the defaults; an unknown key is a warning; a wrong value
+// throws UsageError naming the file and the key.
+Options ReadSetupFile(const QString& path, QStringList& warnings);
+
+// The file's options with the command line's over them: an option given on
+// the command line replaces the file's, and its alternatives (--sizes for a
+// preset, a colour for a picture) too.
+Options MergeSetup(const Options& file, const Options& commandLine);
+
+} // namespace quorrin
