@@ -340,10 +340,6 @@ QString ErrorText(const SplashError& error)
     return text;
 }
 
-} // namespace
-
-namespace {
-
 // The value an option was given in the raw arguments, for reports made before
 // or without a successful parse.
 QString RawValue(const QStringList& arguments, const QString& name)
@@ -405,9 +401,7 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
             report.targets = plan.targetCount;
             for (const QString& warning : plan.warnings)
                 warn(warning);
-            QStringList paths;
-            for (const ExportItem& item : plan.items)
-                paths.append(item.relativePath);
+            QStringList paths = RelativePaths(plan.items);
             for (const TextFile& text : plan.texts)
                 paths.append(text.relativePath);
             const ExportFolderGuard guard(plan.folder, paths + plan.otherVariants); // removals stay inside too

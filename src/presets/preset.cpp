@@ -24,9 +24,7 @@ void AddTrees(PresetTree& tree, ExportLayout layout, const PresetInputs& inputs,
 
 QStringList Paths(const PresetTree& tree)
 {
-    QStringList paths;
-    for (const ExportItem& item : tree.pictures)
-        paths << item.relativePath;
+    QStringList paths = RelativePaths(tree.pictures);
     for (const TextFile& text : tree.texts)
         paths << text.relativePath;
     return paths;

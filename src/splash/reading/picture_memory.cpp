@@ -125,6 +125,21 @@ void PictureBuffer::Release()
     capacity_ = 0;
 }
 
+bool IsOpaque(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        QRgb all = 0xFF000000u; // the alpha bits every pixel of the row has
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if (all != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
 QImage ToWorkingFormat(const QImage& image)
 {
     QImage working = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -57,4 +57,7 @@ private:
 // std::bad_alloc when there is no memory for the copy.
 QImage ToWorkingFormat(const QImage& image);
 
+// Whether every pixel of a premultiplied ARGB32 picture is opaque.
+bool IsOpaque(const QImage& picture);
+
 } // namespace quorrin

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -178,6 +179,14 @@ QByteArray EncodePng(const QImage& picture)
     return EncodeRgbaPng(picture);
 }
 
+QStringList RelativePaths(const QList<ExportItem>& items)
+{
+    QStringList paths;
+    for (const ExportItem& item : items)
+        paths.append(item.relativePath);
+    return paths;
+}
+
 bool IsJpegPath(const QString& relativePath)
 {
     return relativePath.endsWith(QStringLiteral(".jpg"));
@@ -236,12 +245,8 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
     }
 
     std::optional<ExportFolderGuard> guard;
-    if (settings.guardFolder) {
-        QStringList written;
-        for (const ExportItem& item : items)
-            written.append(item.relativePath);
-        guard.emplace(folder, written);
-    }
+    if (settings.guardFolder)
+        guard.emplace(folder, RelativePaths(items));
 
     // An item whose picture another one before it makes too (the same size,
     // kind, format and inputs: the scales of an image set, say) is not made
@@ -276,12 +281,21 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
 
     // The reduced copies of each main image are made once, here, and shared.
     std::vector<SplashCompositor> prepared(static_cast<std::size_t>(settings.inputSets.size()));
+    // A platform tree has many sets over the same one or two logos.
+    std::vector<qsizetype> preparedFor; // the sets whose copies were made
     for (qsizetype set = 0; set < settings.inputSets.size(); ++set) {
         const SplashInputs& inputs = settings.inputSets[set];
-        if (set > 0 && inputs.mainImage.cacheKey() == settings.inputSets[0].mainImage.cacheKey())
-            prepared[std::size_t(set)] = prepared[0]; // the dark set's own logo, when it has one
-        else if (inputs.showMainImage)
+        if (!inputs.showMainImage)
+            continue;
+        const auto same = std::find_if(preparedFor.begin(), preparedFor.end(), [&](qsizetype earlier) {
+            return settings.inputSets[earlier].mainImage.cacheKey() == inputs.mainImage.cacheKey();
+        });
+        if (same != preparedFor.end()) {
+            prepared[std::size_t(set)] = prepared[std::size_t(*same)];
+        } else {
             prepared[std::size_t(set)].PrepareCopies(inputs.mainImage);
+            preparedFor.push_back(set);
+        }
     }
 
     const auto work = [&] {
@@ -399,10 +413,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
 {
     const qsizetype count = targets.size();
     const QList<ExportItem> items = FlatExportItems(targets, kLightSet, QString(), hooks.format);
-    QStringList paths;
-    for (const ExportItem& item : items)
-        paths.append(item.relativePath);
-    const ExportFolderGuard guard(folder, paths);
+    const ExportFolderGuard guard(folder, RelativePaths(items));
 
     // Encoding and writing go to worker threads while the next target is
     // rendered; a bounded number of pictures wait at once.

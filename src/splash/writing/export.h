@@ -44,6 +44,9 @@ inline constexpr int kDefaultJpegQuality = 85;
 // Whether an item's file is written as JPEG: its name ends in ".jpg".
 bool IsJpegPath(const QString& relativePath);
 
+// Where the items' files go, in order.
+QStringList RelativePaths(const QList<ExportItem>& items);
+
 // The items of a plain export: one file per target, named after its size
 // ("640x960.png", "640x960.jpg"; nine-patch pictures "426x320.9.png").
 QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet = 0, const QString& nameSuffix = QString(),

@@ -1,5 +1,6 @@
 #include "jpeg_encoder.h"
 
+#include "picture_memory.h"
 #include "splash_error.h"
 
 #include <turbojpeg.h>
@@ -19,16 +20,6 @@ namespace {
 constexpr int kSubsampling = TJSAMP_420;
 
 } // namespace
-
-bool IsOpaque(const QImage& picture)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        if (std::any_of(line, line + picture.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; }))
-            return false;
-    }
-    return true;
-}
 
 JpegEncoder::JpegEncoder()
     : handle_(tjInitCompress())

@@ -27,7 +27,4 @@ private:
     unsigned long capacity_ = 0;
 };
 
-// Whether every pixel of a premultiplied ARGB32 picture is opaque.
-bool IsOpaque(const QImage& picture);
-
 } // namespace quorrin

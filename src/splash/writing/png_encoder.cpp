@@ -41,21 +41,6 @@ void ToRgb(const QRgb* in, int width, std::uint8_t* out)
     }
 }
 
-bool Opaque(const QImage& picture)
-{
-    const int width = picture.width();
-    const int height = picture.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        QRgb all = 0xFF000000u; // the alpha bits every pixel of the row has
-        for (int x = 0; x < width; ++x)
-            all &= line[x];
-        if (all != 0xFF000000u)
-            return false;
-    }
-    return true;
-}
-
 // One row of premultiplied ARGB32 as straight RGBA bytes.
 void Unpremultiply(const QRgb* in, int width, std::uint8_t* out)
 {
@@ -124,7 +109,7 @@ QByteArrayView PngEncoder::Encode(const QImage& picture, Alpha alpha)
         return {};
     if (picture.format() != QImage::Format_ARGB32_Premultiplied)
         return Encode(ToWorkingFormat(picture), alpha);
-    const int channels = alpha == Alpha::Keep || !Opaque(picture) ? 4 : 3;
+    const int channels = alpha == Alpha::Keep || !IsOpaque(picture) ? 4 : 3;
     const std::size_t size = (std::size_t(picture.width()) * channels + 1) * std::size_t(picture.height());
     std::uint8_t* filtered = filtered_.Bytes(size);
     FilterRows(picture, channels, filtered);
@@ -136,7 +121,7 @@ QByteArrayView PngEncoder::EncodeInPlace(QImage& picture, Alpha alpha)
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
         || std::size_t(picture.bytesPerLine()) < std::size_t(picture.width()) * 4 + 1)
         return Encode(picture, alpha);
-    const int channels = alpha == Alpha::Keep || !Opaque(picture) ? 4 : 3;
+    const int channels = alpha == Alpha::Keep || !IsOpaque(picture) ? 4 : 3;
     const std::size_t rowBytes = std::size_t(picture.width()) * channels + 1;
     // Row y of the result starts at y * rowBytes, never past row y of the
     // picture, which is read whole before it is overwritten.

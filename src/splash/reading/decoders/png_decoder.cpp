@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <libdeflate.h>
 
@@ -136,25 +137,56 @@ void Unfilter(int type, std::uint8_t* row, const std::uint8_t* previous, std::si
     }
 }
 
-// The big-endian number at data[at], or -1 past its end.
-qint64 U32At(QByteArrayView data, qsizetype at)
+// What the chunks before the picture data say about reading its colours:
+// PNG keeps them all there. Damage is left for Read to report.
+struct ColourChunks {
+    bool transparency = false; // tRNS
+    bool profile = false;      // iCCP
+    bool srgb = false;         // sRGB
+    qint64 gamma = -1;         // gAMA, 100000 times the gamma
+    QByteArrayView chromaticities; // cHRM
+};
+
+ColourChunks ReadColourChunks(QByteArrayView data)
 {
-    if (at < 0 || at + 4 > data.size())
-        return -1;
-    const auto* b = reinterpret_cast<const std::uint8_t*>(data.data()) + at;
-    return qint64(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+    ColourChunks found;
+    qsizetype at = 8;
+    while (at + 8 <= data.size()) {
+        const auto* head = reinterpret_cast<const std::uint8_t*>(data.data()) + at;
+        const qint64 length = qint64(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        const QByteArrayView type = data.sliced(at + 4, 4);
+        if (type == "IDAT" || type == "IEND" || length > data.size() - at - 12)
+            break;
+        const QByteArrayView body = data.sliced(at + 8, qsizetype(length));
+        if (type == "tRNS")
+            found.transparency = true;
+        else if (type == "iCCP")
+            found.profile = true;
+        else if (type == "sRGB")
+            found.srgb = true;
+        else if (type == "gAMA" && length == 4)
+            found.gamma = qFromBigEndian<quint32>(body.data());
+        else if (type == "cHRM" && length == 32)
+            found.chromaticities = body;
+        at += 12 + qsizetype(length);
+    }
+    return found;
 }
 
-// Whether the gAMA and cHRM chunks, where there are any, give sRGB's gamma
-// (1 / 2.2) and primaries, as many programs write them for sRGB pictures.
-bool SrgbByNumbers(QByteArrayView data)
+// Whether the colours are sRGB: said so, or left unsaid, or given as sRGB's
+// gamma (1 / 2.2) and primaries, as many programs write sRGB pictures.
+bool SrgbColours(const ColourChunks& chunks)
 {
-    if (const qsizetype gamma = data.indexOf(QByteArrayView("gAMA")); gamma >= 0 && U32At(data, gamma + 4) != 45455)
+    if (chunks.profile)
         return false;
-    if (const qsizetype chrm = data.indexOf(QByteArrayView("cHRM")); chrm >= 0) {
+    if (chunks.srgb)
+        return true;
+    if (chunks.gamma >= 0 && chunks.gamma != 45455)
+        return false;
+    if (!chunks.chromaticities.isEmpty()) {
         constexpr qint64 kSrgb[8] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
         for (int i = 0; i < 8; ++i)
-            if (std::abs(U32At(data, chrm + 4 + 4 * i) - kSrgb[i]) > 10)
+            if (std::abs(qint64(qFromBigEndian<quint32>(chunks.chromaticities.data() + 4 * i)) - kSrgb[i]) > 10)
                 return false;
     }
     return true;
@@ -191,10 +223,9 @@ public:
         // Palettes, grey, 16 bits, interlacing and colour keys are Qt's, and
         // so are pictures in a colour space of their own (an ICC profile, or
         // primaries or a gamma without an sRGB chunk), which are converted.
-        const bool ownColours = data.contains(QByteArrayView("iCCP"))
-                                || (!data.contains(QByteArrayView("sRGB")) && !SrgbByNumbers(data));
+        const ColourChunks chunks = ReadColourChunks(data);
         return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6) && h.interlace == 0
-               && !data.contains(QByteArrayView("tRNS")) && !ownColours && h.width > 0 && h.height > 0;
+               && !chunks.transparency && SrgbColours(chunks) && h.width > 0 && h.height > 0;
     }
 
     QSize Size(QByteArrayView data) const override
