@@ -1,7 +1,6 @@
 #include "arguments.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -152,77 +151,6 @@ Options ParseArguments(const QStringList& arguments)
         options.insert(name, value);
     }
     return options;
-}
-
-double Percent(const Options& options, const QString& name, double fallback, double maximum)
-{
-    if (!options.contains(name))
-        return fallback;
-    bool ok = false;
-    const double value = options[name].toDouble(&ok);
-    if (!ok || !(value >= 0 && value <= maximum))
-        throw UsageError{QStringLiteral("--%1 takes a number from 0 to %2, not \"%3\".")
-                             .arg(name)
-                             .arg(maximum)
-                             .arg(Printable(options[name]))};
-    return value;
-}
-
-std::optional<QString> PercentWarning(const Options& options, const QString& name)
-{
-    bool ok = false;
-    const double value = options.value(name).toDouble(&ok);
-    if (!ok || !(value > 0 && value < 1))
-        return std::nullopt;
-    return QStringLiteral("--%1 %2 is taken as %2 %; did you mean %3?").arg(name, options[name]).arg(value * 100);
-}
-
-std::optional<QColor> Colour(const Options& options, const QString& name)
-{
-    if (!options.contains(name))
-        return std::nullopt;
-    const QString text = options[name];
-    QColor colour;
-    static const QRegularExpression rgba(QStringLiteral("^#([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})$"));
-    if (const QRegularExpressionMatch match = rgba.match(text); match.hasMatch()) {
-        colour = QColor(u'#' + match.captured(1));
-        colour.setAlpha(match.captured(2).toInt(nullptr, 16));
-    } else if (QColor::isValidColorName(text)) {
-        colour = QColor::fromString(text);
-    }
-    if (!colour.isValid())
-        throw UsageError{QStringLiteral("--%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
-                             .arg(name, Printable(text))};
-    return colour;
-}
-
-void Exclusive(const Options& options, const char* a, const char* b)
-{
-    if (options.contains(QLatin1String(a)) && options.contains(QLatin1String(b)))
-        throw UsageError{QStringLiteral("--%1 and --%2 exclude each other.").arg(QLatin1String(a), QLatin1String(b))};
-}
-
-QString Printable(const QString& text, qsizetype maxLength)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (out.size() >= maxLength) {
-            out += QStringLiteral("...");
-            break;
-        }
-        const char16_t u = c.unicode();
-        if (u == u'\t')
-            out += QStringLiteral("\\t");
-        else if (u == u'\n')
-            out += QStringLiteral("\\n");
-        else if (u == u'\r')
-            out += QStringLiteral("\\r");
-        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QChar(u'0'));
-        else
-            out += c;
-    }
-    return out;
 }
 
 QString CommandLineUsage()

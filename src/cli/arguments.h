@@ -1,44 +1,16 @@
 #pragma once
 
-#include <QColor>
-#include <QMap>
+#include "option_values.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace quorrin {
-
-// A command line that cannot be run as given: the message names the problem.
-struct UsageError {
-    QString message;
-};
-
-using Options = QMap<QString, QString>; // option name to value ("" for a switch)
 
 // The options of arguments (arguments[0] is the program). Throws UsageError.
 Options ParseArguments(const QStringList& arguments);
 
-// The value of a percent option, fallback when it is not given. Throws
-// UsageError for a value that is not a number from 0 to maximum.
-double Percent(const Options& options, const QString& name, double fallback, double maximum);
-
-// A warning for a percent option given as a fraction (0.5 for 50): the
-// value is used as given.
-std::optional<QString> PercentWarning(const Options& options, const QString& name);
-
-// The colour of a colour option, nothing when it is not given. Throws
-// UsageError for a value that is not a colour.
-std::optional<QColor> Colour(const Options& options, const QString& name);
-
-// Throws UsageError when both options are given.
-void Exclusive(const Options& options, const char* a, const char* b);
-
 // The usage that --help prints.
 QString CommandLineUsage();
-
-// Text from outside shown in a message: control characters escaped, cut to
-// maxLength characters.
-QString Printable(const QString& text, qsizetype maxLength = 60);
 
 } // namespace quorrin

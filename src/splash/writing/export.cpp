@@ -255,7 +255,8 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
         const SplashInputs& x = settings.inputSets.value(a);
         const SplashInputs& y = settings.inputSets.value(b);
         return x.background.cacheKey() == y.background.cacheKey() && x.mainImage.cacheKey() == y.mainImage.cacheKey()
-               && x.stretchBackground == y.stretchBackground && x.showMainImage == y.showMainImage
+               && x.stretchBackground == y.stretchBackground && x.smoothBackground == y.smoothBackground
+               && x.showMainImage == y.showMainImage
                && x.marginPercent == y.marginPercent && x.opacityPercent == y.opacityPercent;
     };
     std::vector<qsizetype> copyOf(std::size_t(items.size()), -1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arguments.h"
+#include "option_values.h"
 
 #include <QString>
 #include <QStringList>

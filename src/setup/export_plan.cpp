@@ -1,0 +1,351 @@
+#include "export_plan.h"
+
+#include "builtin_pictures.h"
+#include "export_folder.h"
+#include "file_writer.h"
+#include "image_files.h"
+#include "setup_file.h"
+#include "splash_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quorrin {
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString SkippedLineWarning(const QString& source, const SkippedSizeLine& skipped)
+{
+    QString text = QStringLiteral("%1:%2: \"%3\" is passed over: a size line holds exactly one lower-case \"x\"")
+                       .arg(source)
+                       .arg(skipped.line)
+                       .arg(Printable(skipped.text));
+    if (!skipped.wouldRead.isEmpty())
+        text += QStringLiteral(" (\"%1\" would be read)").arg(skipped.wouldRead);
+    return text + u'.';
+}
+
+// The size list file, read whole only when it is small enough.
+QByteArray ReadSizeFile(const QString& path, QIODevice* in)
+{
+    const bool standardInput = path == u"-";
+    const QString name = standardInput ? QStringLiteral("standard input") : Native(path);
+    const auto tooLarge = [&name] {
+        return SplashError(QStringLiteral("\"%1\" is larger than 1 MiB: too large for a size list.").arg(name));
+    };
+    QFile file;
+    QIODevice* device = in; // reads block until data come or the input ends
+    if (standardInput && !in)
+        throw SplashError(QStringLiteral("No standard input to read the size list from."));
+    if (!standardInput) {
+        file.setFileName(path);
+        const QFileInfo info(path);
+        if (info.isDir())
+            throw SplashError(QStringLiteral("\"%1\" is a folder, not a size list.").arg(name));
+        if (info.isFile() && info.size() > kMaxSizeTextBytes)
+            throw tooLarge();
+        if (!file.open(QIODevice::ReadOnly))
+            throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+        device = &file;
+    }
+    QByteArray data;
+    while (data.size() <= kMaxSizeTextBytes) {
+        const QByteArray chunk = device->read(kMaxSizeTextBytes + 1 - data.size());
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+    }
+    if (const auto* fileDevice = qobject_cast<const QFileDevice*>(device);
+        fileDevice && fileDevice->error() != QFileDevice::NoError)
+        throw SplashError(QStringLiteral("Cannot read file \"%1\". %2").arg(name, fileDevice->errorString()));
+    if (data.size() > kMaxSizeTextBytes)
+        throw tooLarge();
+    return data;
+}
+
+// A text file that Quorrin names but a developer may have made is replaced
+// only when it carries Quorrin's mark.
+void CheckOwnFiles(const ExportPlan& plan)
+{
+    for (const TextFile& text : plan.texts) {
+        if (text.ownMark.isEmpty())
+            continue;
+        QFile file(WithTrailingDelimiter(plan.folder) + text.relativePath);
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains(text.ownMark))
+            throw SplashError(QStringLiteral("\"%1\" was not written by Quorrin: it is not replaced. Move it away, "
+                                             "or use it as it is.")
+                                  .arg(Native(text.relativePath)));
+    }
+}
+
+// Removes the files of the tree's other variants that stand in it (a
+// splash.png beside the new splash.9.png, say); returns their paths.
+QStringList RemoveOtherVariants(const ExportPlan& plan)
+{
+    QStringList removed;
+    const QString root = WithTrailingDelimiter(plan.folder);
+    for (const QString& path : plan.otherVariants) {
+        const QFileInfo info(root + path);
+        if ((!info.isFile() && !info.isSymLink()) || !QFile::remove(root + path))
+            continue;
+        removed.append(path);
+        // A folder left empty by it goes too: an empty colour set, say.
+        for (QString folder = QFileInfo(path).path(); folder != u"." && !folder.isEmpty();
+             folder = QFileInfo(folder).path()) {
+            if (!QDir(root).rmdir(folder))
+                break;
+        }
+    }
+    return removed;
+}
+
+// Pictures in an image set Quorrin writes that its Contents.json does not name.
+QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& written)
+{
+    QStringList warnings;
+    for (const QString& set : plan.imageSets) {
+        const QDir dir(WithTrailingDelimiter(plan.folder) + set);
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            const QString path = set + u'/' + name;
+            if (name != u"Contents.json" && !written.contains(path))
+                warnings.append(QStringLiteral("%1: the image set's Contents.json does not name it, which Xcode "
+                                               "reports; remove it.")
+                                    .arg(path));
+        }
+    }
+    return warnings;
+}
+
+QString ErrorText(const SplashError& error)
+{
+    QString text = error.message();
+    if (!error.details().isEmpty())
+        text += u' ' + error.details();
+    if (!error.subject().isEmpty())
+        text = error.subject() + QStringLiteral(": ") + text;
+    return text;
+}
+
+
+ExportPlan Plan(const Options& options, QIODevice* in)
+{
+    if (!options.contains(QStringLiteral("export")))
+        throw UsageError{QStringLiteral("--export DIR is required.")};
+    Exclusive(options, "sizes", "preset");
+    if (options.contains(kSizesTextOption) && options.contains(QStringLiteral("preset")))
+        throw UsageError{QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they exclude each other.")};
+    Exclusive(options, "background", "background-color");
+    Exclusive(options, "dark-background", "dark-background-color");
+
+    ExportLayout layout = ExportLayout::Flat;
+    if (options.contains(QStringLiteral("preset"))) {
+        const QString preset = options[QStringLiteral("preset")];
+        const std::optional<ExportLayout> named = PresetLayout(preset);
+        if (!named)
+            throw UsageError{QStringLiteral("--preset takes android, ios, web or all, not \"%1\".").arg(Printable(preset))};
+        layout = *named;
+    }
+    const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
+    if (ninePatch && layout != ExportLayout::Android && layout != ExportLayout::All)
+        throw UsageError{QStringLiteral("--nine-patch goes with --preset android or --preset all.")};
+    for (const char* androidOnly : {"icon-background-color", "branding"})
+        if (options.contains(QLatin1String(androidOnly)) && layout != ExportLayout::Android && layout != ExportLayout::All)
+            throw UsageError{QStringLiteral("--%1 goes with --preset android or --preset all.").arg(QLatin1String(androidOnly))};
+    if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
+        throw UsageError{QStringLiteral("--logo-width goes with --preset.")};
+    std::optional<double> logoWidth;
+    if (options.contains(QStringLiteral("logo-width"))) {
+        bool ok = false;
+        const double width = options[QStringLiteral("logo-width")].toDouble(&ok);
+        if (!ok || !(width > 0 && width <= 10000))
+            throw UsageError{QStringLiteral("--logo-width takes a width from 0 to 10000, not \"%1\".")
+                                 .arg(Printable(options[QStringLiteral("logo-width")]))};
+        logoWidth = width;
+    }
+    const std::optional<QColor> iconBackgroundColour = Colour(options, QStringLiteral("icon-background-color"));
+    PictureFormat format = PictureFormat::Png;
+    if (options.contains(QStringLiteral("format"))) {
+        const QString name = options[QStringLiteral("format")];
+        if (name == u"jpeg" || name == u"jpg")
+            format = PictureFormat::Jpeg;
+        else if (name != u"png")
+            throw UsageError{QStringLiteral("--format takes png or jpeg, not \"%1\".").arg(Printable(name))};
+    }
+    if (options.contains(QStringLiteral("quality")) && format != PictureFormat::Jpeg)
+        throw UsageError{QStringLiteral("--quality goes with --format jpeg.")};
+
+    ExportPlan plan;
+    plan.jpegQuality = int(Percent(options, QStringLiteral("quality"), kDefaultJpegQuality, 100));
+    if (plan.jpegQuality < 1)
+        throw UsageError{QStringLiteral("--quality takes a number from 1 to 100, not \"%1\".")
+                             .arg(Printable(options[QStringLiteral("quality")]))};
+    SplashInputs light;
+    light.marginPercent = Percent(options, QStringLiteral("margin"), 20, 99);
+    light.opacityPercent = Percent(options, QStringLiteral("opacity"), 100, 100);
+    for (const char* name : {"margin", "opacity"})
+        if (const std::optional<QString> warning = PercentWarning(options, QLatin1String(name)))
+            plan.warnings.append(*warning);
+    light.stretchBackground = !options.contains(QStringLiteral("crop"));
+    light.smoothBackground = options.contains(QStringLiteral("smooth-background"));
+    light.showMainImage = !options.contains(QStringLiteral("no-main-image"));
+    const std::optional<QColor> backgroundColour = Colour(options, QStringLiteral("background-color"));
+    const std::optional<QColor> darkBackgroundColour = Colour(options, QStringLiteral("dark-background-color"));
+
+    plan.withDark = options.contains(QStringLiteral("dark-main")) || options.contains(QStringLiteral("dark-background"))
+                    || darkBackgroundColour;
+
+    // From here on, failures are the export's, not the arguments'.
+    const auto picture = [&options](const char* name) { return LoadPicture(options[QLatin1String(name)]); };
+    light.mainImage = options.contains(QStringLiteral("main")) ? picture("main") : ToWorkingFormat(BuiltinMainImage());
+    light.background = backgroundColour ? ColourPicture(*backgroundColour)
+                       : options.contains(QStringLiteral("background")) ? picture("background")
+                                                                         : ToWorkingFormat(BuiltinBackgroundImage());
+    plan.inputSets.append(light);
+    if (plan.withDark) {
+        SplashInputs dark = light;
+        if (options.contains(QStringLiteral("dark-main")))
+            dark.mainImage = picture("dark-main");
+        if (darkBackgroundColour)
+            dark.background = ColourPicture(*darkBackgroundColour);
+        else if (options.contains(QStringLiteral("dark-background")))
+            dark.background = picture("dark-background");
+        plan.inputSets.append(dark);
+    }
+
+    if (layout == ExportLayout::Flat) {
+        SplashAry targets;
+        if (options.contains(QStringLiteral("sizes")) || options.contains(kSizesTextOption)) {
+            const bool inSetup = !options.contains(QStringLiteral("sizes"));
+            const QString path = options.value(QStringLiteral("sizes"));
+            const QString name = inSetup ? QStringLiteral("the setup file's sizes")
+                                 : path == u"-" ? QStringLiteral("standard input")
+                                                : Native(path);
+            try {
+                const QStringList lines = inSetup ? options[kSizesTextOption].split(u'\n')
+                                                  : SizeTextLines(ReadSizeFile(path, in), name);
+                targets = ParseSplashSizes(lines);
+                for (const SkippedSizeLine& skipped : SkippedSizeLines(lines))
+                    plan.warnings.append(SkippedLineWarning(name, skipped));
+            } catch (const SizeConversionError& error) {
+                throw ExportFailure{QStringLiteral("%1:%2: '%3' is not a valid integer value for Integer type")
+                                        .arg(name)
+                                        .arg(error.line())
+                                        .arg(Printable(error.piece()))};
+            }
+            if (targets.isEmpty())
+                throw ExportFailure{QStringLiteral("no target in %1: no line holds a size such as \"640 x 960\".")
+                                        .arg(name)};
+        } else {
+            targets = ParseSplashSizes(DefaultSizeLines());
+        }
+        plan.items = FlatExportItems(targets, kLightSet, QString(), format);
+        if (plan.withDark)
+            plan.items += FlatExportItems(targets, kDarkSet, QStringLiteral("-dark"), format);
+        plan.targetCount = targets.size();
+    } else {
+        PresetInputs inputs;
+        inputs.light = plan.inputSets.value(kLightSet);
+        inputs.dark = plan.inputSets.value(kDarkSet, inputs.light);
+        inputs.withDark = plan.withDark;
+        inputs.backgroundColor = backgroundColour;
+        inputs.darkBackgroundColor = darkBackgroundColour ? darkBackgroundColour : backgroundColour;
+        if (plan.withDark && !darkBackgroundColour && options.contains(QStringLiteral("dark-background")))
+            inputs.darkBackgroundColor.reset();
+        inputs.iconBackgroundColor = iconBackgroundColour;
+        if (options.contains(QStringLiteral("branding")))
+            inputs.branding = picture("branding");
+        PresetTree tree = MakePresetTree(layout, inputs,
+                                         PresetOptions{.ninePatch = ninePatch,
+                                                       .logoWidth = logoWidth,
+                                                       .format = format,
+                                                       .version = QStringLiteral(QUORRIN_VERSION)});
+        plan.items = std::move(tree.pictures);
+        plan.inputSets = std::move(tree.inputSets);
+        plan.texts = std::move(tree.texts);
+        plan.otherVariants = std::move(tree.otherVariants);
+        plan.imageSets = std::move(tree.imageSets);
+        plan.setup = std::move(tree.setup);
+        plan.warnings += tree.warnings;
+        plan.targetCount = plan.items.size();
+    }
+
+    plan.folder = options[QStringLiteral("export")];
+    const QFileInfo info(plan.folder);
+    if (info.exists() && !info.isDir())
+        throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(plan.folder)));
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(plan.folder.toStdU16String()), error);
+    if (error || !QFileInfo(plan.folder).isDir())
+        throw SplashError(QStringLiteral("Cannot create the folder \"%1\": %2.")
+                              .arg(Native(plan.folder),
+                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
+    return plan;
+}
+
+} // namespace
+
+ExportPlan MakePlan(const Options& options, QIODevice* in)
+{
+    try {
+        return Plan(options, in);
+    } catch (const SplashError& error) {
+        throw ExportFailure{ErrorText(error)};
+    } catch (const std::bad_alloc&) {
+        throw ExportFailure{QStringLiteral("Out of memory.")};
+    }
+}
+
+void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
+{
+    try {
+        QStringList paths = RelativePaths(plan.items);
+        for (const TextFile& text : plan.texts)
+            paths.append(text.relativePath);
+        const ExportFolderGuard guard(plan.folder, paths + plan.otherVariants); // removals stay inside too
+        CheckOwnFiles(plan);
+        ExportSettings settings;
+        settings.inputSets = plan.inputSets;
+        settings.skipRepeatedPaths = true;
+        settings.guardFolder = false;
+        settings.jpegQuality = plan.jpegQuality;
+        settings.committed = progress.picture;
+        ExportItems(plan.items, plan.folder, settings);
+        for (const TextFile& text : plan.texts) {
+            try {
+                const QString path = WithTrailingDelimiter(plan.folder) + text.relativePath;
+                if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+                    throw SplashError(QStringLiteral("Cannot create the folder \"%1\".")
+                                          .arg(Native(QFileInfo(path).absolutePath())));
+                WriteFileAtomically(path, text.contents);
+            } catch (SplashError& error) {
+                error.setSubject(text.relativePath);
+                throw;
+            }
+            if (progress.text)
+                progress.text(text);
+        }
+        for (const QString& path : RemoveOtherVariants(plan))
+            if (progress.removed)
+                progress.removed(path);
+        for (const QString& warning : UnnamedInImageSets(plan, paths))
+            if (progress.warning)
+                progress.warning(warning);
+    } catch (const SplashError& error) {
+        throw ExportFailure{ErrorText(error)};
+    } catch (const std::bad_alloc&) {
+        throw ExportFailure{QStringLiteral("Out of memory.")};
+    }
+}
+
+} // namespace quorrin

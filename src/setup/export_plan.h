@@ -1,0 +1,57 @@
+#pragma once
+
+#include "export.h"
+#include "option_values.h"
+#include "preset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QIODevice;
+
+namespace quorrin {
+
+// A failed export, with what it is about.
+struct ExportFailure {
+    QString message;
+};
+
+// Everything an export writes, made from its options before any file is.
+struct ExportPlan {
+    QString folder;
+    QList<ExportItem> items;
+    QList<SplashInputs> inputSets;
+    QList<TextFile> texts;     // written after the pictures
+    QStringList otherVariants; // removed when they stand in the tree
+    QStringList imageSets;
+    QStringList setup;         // what the developer adds by hand
+    int jpegQuality = kDefaultJpegQuality;
+    qsizetype targetCount = 0;
+    bool withDark = false;
+    QStringList warnings; // about the options and the size list; they change no pixel
+};
+
+// The plan of the options (by the command line's names), with every picture
+// loaded and the export folder made. in is standard input, for "--sizes -".
+// Throws UsageError for options that do not go together, ExportFailure for
+// a picture or size list that cannot be read or a folder that cannot be made.
+ExportPlan MakePlan(const Options& options, QIODevice* in = nullptr);
+
+// What WritePlan reports as it goes, on the calling thread.
+struct PlanProgress {
+    std::function<void(const ExportedFile& file)> picture; // after a picture took its name
+    std::function<void(const TextFile& text)> text;        // after a text file took its name
+    std::function<void(const QString& path)> removed;      // another variant's file removed
+    std::function<void(const QString& warning)> warning;
+};
+
+// Writes the plan's pictures, then its text files, then removes the other
+// variants' files. Throws ExportFailure at the first file that cannot be
+// made: every file before it is complete, no later one is written. An
+// exception thrown by progress.picture stops the export the same way.
+void WritePlan(const ExportPlan& plan, const PlanProgress& progress);
+
+} // namespace quorrin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace quorrin {
+
+// Options that cannot be run as given: the message names the problem.
+struct UsageError {
+    QString message;
+};
+
+// What an export is asked to do, by the command line's option names: from
+// the arguments, from a setup file, or from the window's controls.
+using Options = QMap<QString, QString>; // option name to value ("" for a switch)
+
+// The value of a percent option, fallback when it is not given. Throws
+// UsageError for a value that is not a number from 0 to maximum.
+double Percent(const Options& options, const QString& name, double fallback, double maximum);
+
+// A warning for a percent option given as a fraction (0.5 for 50): the
+// value is used as given.
+std::optional<QString> PercentWarning(const Options& options, const QString& name);
+
+// The colour of a colour option, nothing when it is not given. Throws
+// UsageError for a value that is not a colour.
+std::optional<QColor> Colour(const Options& options, const QString& name);
+
+// Throws UsageError when both options are given.
+void Exclusive(const Options& options, const char* a, const char* b);
+
+// Text from outside shown in a message: control characters escaped, cut to
+// maxLength characters.
+QString Printable(const QString& text, qsizetype maxLength = 60);
+
+} // namespace quorrin
