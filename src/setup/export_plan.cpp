@@ -138,10 +138,8 @@ QString ErrorText(const SplashError& error)
 }
 
 
-ExportPlan Plan(const Options& options, QIODevice* in)
+ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
 {
-    if (!options.contains(QStringLiteral("export")))
-        throw UsageError{QStringLiteral("--export DIR is required.")};
     Exclusive(options, "sizes", "preset");
     if (options.contains(kSizesTextOption) && options.contains(QStringLiteral("preset")))
         throw UsageError{QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they exclude each other.")};
@@ -206,7 +204,10 @@ ExportPlan Plan(const Options& options, QIODevice* in)
                     || darkBackgroundColour;
 
     // From here on, failures are the export's, not the arguments'.
-    const auto picture = [&options](const char* name) { return LoadPicture(options[QLatin1String(name)]); };
+    const auto picture = [&options, &given](const char* name) {
+        const QString key = QLatin1String(name);
+        return given.contains(key) ? given[key] : LoadPicture(options[key]);
+    };
     light.mainImage = options.contains(QStringLiteral("main")) ? picture("main") : ToWorkingFormat(BuiltinMainImage());
     light.background = backgroundColour ? ColourPicture(*backgroundColour)
                        : options.contains(QStringLiteral("background")) ? picture("background")
@@ -280,25 +281,29 @@ ExportPlan Plan(const Options& options, QIODevice* in)
         plan.targetCount = plan.items.size();
     }
 
-    plan.folder = options[QStringLiteral("export")];
-    const QFileInfo info(plan.folder);
-    if (info.exists() && !info.isDir())
-        throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(plan.folder)));
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(plan.folder.toStdU16String()), error);
-    if (error || !QFileInfo(plan.folder).isDir())
-        throw SplashError(QStringLiteral("Cannot create the folder \"%1\": %2.")
-                              .arg(Native(plan.folder),
-                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
     return plan;
 }
 
-} // namespace
+// Makes the export folder where it is missing.
+void MakeFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(folder)));
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (error || !QFileInfo(folder).isDir())
+        throw SplashError(QStringLiteral("Cannot create the folder \"%1\": %2.")
+                              .arg(Native(folder),
+                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
+}
 
-ExportPlan MakePlan(const Options& options, QIODevice* in)
+// Runs work; the engine's errors leave it as ExportFailure.
+template <class Work>
+auto AsExportFailure(Work&& work)
 {
     try {
-        return Plan(options, in);
+        return work();
     } catch (const SplashError& error) {
         throw ExportFailure{ErrorText(error)};
     } catch (const std::bad_alloc&) {
@@ -306,9 +311,28 @@ ExportPlan MakePlan(const Options& options, QIODevice* in)
     }
 }
 
+} // namespace
+
+ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in)
+{
+    return AsExportFailure([&] { return Plan(options, pictures, in); });
+}
+
+ExportPlan MakePlan(const Options& options, QIODevice* in)
+{
+    if (!options.contains(QStringLiteral("export")))
+        throw UsageError{QStringLiteral("--export DIR is required.")};
+    return AsExportFailure([&] {
+        ExportPlan plan = Plan(options, {}, in);
+        plan.folder = options[QStringLiteral("export")];
+        MakeFolder(plan.folder);
+        return plan;
+    });
+}
+
 void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
 {
-    try {
+    AsExportFailure([&] {
         QStringList paths = RelativePaths(plan.items);
         for (const TextFile& text : plan.texts)
             paths.append(text.relativePath);
@@ -341,11 +365,7 @@ void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
         for (const QString& warning : UnnamedInImageSets(plan, paths))
             if (progress.warning)
                 progress.warning(warning);
-    } catch (const SplashError& error) {
-        throw ExportFailure{ErrorText(error)};
-    } catch (const std::bad_alloc&) {
-        throw ExportFailure{QStringLiteral("Out of memory.")};
-    }
+    });
 }
 
 } // namespace quorrin

@@ -4,7 +4,9 @@
 #include "option_values.h"
 #include "preset.h"
 
+#include <QImage>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,14 @@ struct ExportPlan {
     bool withDark = false;
     QStringList warnings; // about the options and the size list; they change no pixel
 };
+
+// Pictures already loaded, by the option that names their file ("main",
+// "background", "dark-main", "dark-background", "branding").
+using PictureMap = QMap<QString, QImage>;
+
+// The plan of the options without its folder: what a window previews.
+// pictures stand in for the files their options name. Throws as MakePlan.
+ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in = nullptr);
 
 // The plan of the options (by the command line's names), with every picture
 // loaded and the export folder made. in is standard input, for "--sizes -".

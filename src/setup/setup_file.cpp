@@ -88,7 +88,7 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
         case Kind::Number:
             if (!value.isDouble())
                 Wrong(file, name, QStringLiteral("a number"));
-            options.insert(option, QString::number(value.toDouble()));
+            options.insert(option, QString::number(value.toDouble(), 'g', 17)); // every digit: the same pixels
             break;
         case Kind::Switch:
             if (!value.isBool())
@@ -143,6 +143,47 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
     }
     Read(object, kKeys, std::size(kKeys), QString(), path, base, options, warnings);
     return options;
+}
+
+QByteArray SetupDocument(const Options& options, const QString& path)
+{
+    const QDir base = QFileInfo(path).absoluteDir();
+    const auto write = [&options, &base](const SetupKey* keys, std::size_t count, QJsonObject& object) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const QString option = QLatin1String(keys[i].option);
+            if (!options.contains(option))
+                continue;
+            const QString value = options[option];
+            switch (keys[i].kind) {
+            case Kind::Path: {
+                // Relative to the file, with forward slashes on every system.
+                const QString relative = base.relativeFilePath(QDir::cleanPath(value));
+                object.insert(QLatin1String(keys[i].key), QDir::fromNativeSeparators(relative));
+                break;
+            }
+            case Kind::Text:
+            case Kind::Colour:
+                object.insert(QLatin1String(keys[i].key), value);
+                break;
+            case Kind::Number:
+                object.insert(QLatin1String(keys[i].key), value.toDouble());
+                break;
+            case Kind::Switch:
+                object.insert(QLatin1String(keys[i].key), true);
+                break;
+            }
+        }
+    };
+    QJsonObject object{{QStringLiteral("version"), 1}};
+    write(kKeys, std::size(kKeys), object);
+    if (options.contains(kSizesTextOption))
+        object.insert(QStringLiteral("sizes"), options[kSizesTextOption]);
+    object.insert(QStringLiteral("showMain"), !options.contains(QStringLiteral("no-main-image")));
+    QJsonObject dark;
+    write(kDarkKeys, std::size(kDarkKeys), dark);
+    if (!dark.isEmpty())
+        object.insert(QStringLiteral("dark"), dark);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
 Options MergeSetup(const Options& file, const Options& commandLine)

@@ -2,6 +2,7 @@
 
 #include "option_values.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ inline const QString kSizesTextOption = QStringLiteral("sizes-text");
 // Absent keys take the defaults; an unknown key is a warning; a wrong value
 // throws UsageError naming the file and the key.
 Options ReadSetupFile(const QString& path, QStringList& warnings);
+
+// The setup file at path that ReadSetupFile reads as options: paths are
+// written relative to the file's folder.
+QByteArray SetupDocument(const Options& options, const QString& path);
 
 // The file's options with the command line's over them: an option given on
 // the command line replaces the file's, and its alternatives (--sizes for a
