@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("two pictures") << QStringList{"quorrin", picture, picture} << int(StartMode::WindowWithPictures);
         QTest::newRow("three pictures") << QStringList{"quorrin", picture, picture, picture}
                                         << int(StartMode::WindowWithPictures);
+        QTest::newRow("a setup file") << QStringList{"quorrin", QUORRIN_TEST_PICTURES "/ios.quorrin"}
+                                      << int(StartMode::WindowWithSetup);
         QTest::newRow("missing file") << QStringList{"quorrin", "nowhere.png"} << int(StartMode::CommandLine);
         QTest::newRow("Qt's options") << QStringList{"quorrin", "-platform", "offscreen", "-reverse"}
                                       << int(StartMode::Window);

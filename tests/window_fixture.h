@@ -25,7 +25,28 @@ struct ScriptedDialogs : TDialogs {
     QStringList errors;
 
     std::optional<QString> OpenImageFile(QWidget*) override { return Next(files); }
-    std::optional<QString> SelectDirectory(QWidget*) override { return Next(folders); }
+    QStringList setupFiles; // for the open and save dialogs
+    QList<QColor> colours;  // an invalid one cancels
+    QList<Unsaved> unsaved; // answers to the unsaved-changes question; Discard when none is left
+    QStringList questions;
+    QStringList startFolders; // where each folder dialog started
+    std::optional<QString> SelectDirectory(QWidget*, const QString& start) override
+    {
+        startFolders << start;
+        return Next(folders);
+    }
+    std::optional<QString> OpenSetupFile(QWidget*, const QString&) override { return Next(setupFiles); }
+    std::optional<QString> SaveSetupFile(QWidget*, const QString&, const QString&) override { return Next(setupFiles); }
+    std::optional<QColor> ChooseColour(QWidget*, const QColor&) override
+    {
+        const QColor colour = colours.isEmpty() ? QColor() : colours.takeFirst();
+        return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+    }
+    Unsaved AskUnsaved(QWidget*, const QString& text) override
+    {
+        questions << text;
+        return unsaved.isEmpty() ? Unsaved::Discard : unsaved.takeFirst();
+    }
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
     QStringList exportDetails; // what the end of an export said beside its message
     void ShowExportDone(QWidget*, const QString& text, const QString& details, const QString&, const QString&) override

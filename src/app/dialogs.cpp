@@ -1,6 +1,8 @@
 #include "dialogs.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -28,15 +30,64 @@ std::optional<QString> TQtDialogs::OpenImageFile(QWidget* parent)
     return file;
 }
 
-std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent)
+std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent, const QString& start)
 {
     QSettings settings;
-    const QString folder =
-        QFileDialog::getExistingDirectory(parent, QString(), settings.value(kExportFolderKey).toString());
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QString(), start.isEmpty() ? settings.value(kExportFolderKey).toString() : start);
     if (folder.isEmpty())
         return std::nullopt;
     settings.setValue(kExportFolderKey, folder);
     return folder;
+}
+
+std::optional<QString> TQtDialogs::OpenSetupFile(QWidget* parent, const QString& filter)
+{
+    QSettings settings;
+    const QString file =
+        QFileDialog::getOpenFileName(parent, QString(), settings.value(kOpenFolderKey).toString(), filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
+    return file;
+}
+
+std::optional<QString> TQtDialogs::SaveSetupFile(QWidget* parent, const QString& suggested, const QString& filter)
+{
+    QSettings settings;
+    const QString start = QFileInfo(suggested).isAbsolute()
+                              ? suggested
+                              : QDir(settings.value(kOpenFolderKey).toString()).filePath(suggested);
+    QFileDialog dialog(parent, QString(), start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("quorrin"));
+    dialog.selectFile(QFileInfo(start).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString file = dialog.selectedFiles().first();
+    settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
+    return file;
+}
+
+std::optional<QColor> TQtDialogs::ChooseColour(QWidget* parent, const QColor& initial)
+{
+    const QColor colour = QColorDialog::getColor(initial, parent, QString(), QColorDialog::ShowAlphaChannel);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+TDialogs::Unsaved TQtDialogs::AskUnsaved(QWidget* parent, const QString& text)
+{
+    switch (QMessageBox::warning(parent, QStringLiteral("Quorrin"), text,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return Unsaved::Save;
+    case QMessageBox::Discard:
+        return Unsaved::Discard;
+    default:
+        return Unsaved::Cancel;
+    }
 }
 
 void TQtDialogs::ShowMessage(QWidget* parent, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -16,8 +17,18 @@ public:
 
     // The picture file chosen in the open dialog; nothing when cancelled.
     virtual std::optional<QString> OpenImageFile(QWidget* parent) = 0;
-    // The folder chosen in the folder dialog; nothing when cancelled.
-    virtual std::optional<QString> SelectDirectory(QWidget* parent) = 0;
+    // The folder chosen in the folder dialog, which starts in start when it
+    // is given; nothing when cancelled.
+    virtual std::optional<QString> SelectDirectory(QWidget* parent, const QString& start = QString()) = 0;
+    // The setup file chosen to open, or to save to (suggested first);
+    // filter is the dialog's "Name (*.quorrin)". Nothing when cancelled.
+    virtual std::optional<QString> OpenSetupFile(QWidget* parent, const QString& filter) = 0;
+    virtual std::optional<QString> SaveSetupFile(QWidget* parent, const QString& suggested, const QString& filter) = 0;
+    // The colour chosen in the colour dialog; nothing when cancelled.
+    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) = 0;
+    // Asked before unsaved changes would be lost.
+    enum class Unsaved { Save, Discard, Cancel };
+    virtual Unsaved AskUnsaved(QWidget* parent, const QString& text) = 0;
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // The message that ends an export, with what it wrote (details) and a way
     // to open the folder; by default the message alone.
@@ -30,13 +41,17 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
 };
 
-// The platform's own dialogs. The open dialog starts in the folder of the
-// last picture opened, the folder dialog in the last export folder, both
+// The platform's own dialogs. The open dialogs start in the folder of the
+// last file opened, the folder dialog in the last export folder, both
 // remembered between runs (QSettings).
 class TQtDialogs : public TDialogs {
 public:
     std::optional<QString> OpenImageFile(QWidget* parent) override;
-    std::optional<QString> SelectDirectory(QWidget* parent) override;
+    std::optional<QString> SelectDirectory(QWidget* parent, const QString& start) override;
+    std::optional<QString> OpenSetupFile(QWidget* parent, const QString& filter) override;
+    std::optional<QString> SaveSetupFile(QWidget* parent, const QString& suggested, const QString& filter) override;
+    std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) override;
+    Unsaved AskUnsaved(QWidget* parent, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
                         const QString& openFolderLabel) override;

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
-#include <QScopedValueRollback>
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace quorrin {
 
@@ -41,32 +43,56 @@ struct ExportCancelled {};
 
 } // namespace
 
-void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& compositor)
+std::optional<QString> TExportFlow::Begin(QWidget* parent, const QString& startFolder, qsizetype count)
 {
     // A second click on Export while the window handles events between
     // targets does not start an export inside the running one.
     if (running_)
-        return;
-    const std::optional<QString> folder = dialogs_.SelectDirectory(parent);
+        return std::nullopt;
+    const std::optional<QString> folder = dialogs_.SelectDirectory(parent, startFolder);
     if (!folder)
-        return;
-    const QString output = WithTrailingDelimiter(*folder);
-
-    const QScopedValueRollback running(running_, true);
+        return std::nullopt;
+    running_ = true;
     cancelled_ = false;
     if (hooks_.running)
         hooks_.running(true);
     progressBar_->setTextVisible(true);
-    SetProgress(0, targets.size() - 1);
+    SetProgress(0, count - 1);
+    return folder;
+}
+
+void TExportFlow::Ended()
+{
+    running_ = false;
+    if (hooks_.running)
+        hooks_.running(false);
+}
+
+void TExportFlow::Between(qsizetype index, qsizetype count)
+{
+    SetProgress(index, count - 1);
+    QCoreApplication::processEvents();
+    if (cancelled_)
+        throw ExportCancelled{};
+}
+
+void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written)
+{
+    dialogs_.ShowExportDone(parent, ExportDoneMessage(WithTrailingDelimiter(folder)), Text("ExportWrote").arg(written),
+                            folder, Text("Open folder"));
+}
+
+std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFolder, SplashAry targets,
+                                        SplashCompositor& compositor)
+{
+    const std::optional<QString> folder = Begin(parent, startFolder, targets.size());
+    if (!folder)
+        return std::nullopt;
+    const QString output = WithTrailingDelimiter(*folder);
 
     ExportHooks hooks;
     qsizetype written = 0;
-    hooks.beforeTarget = [this](qsizetype index, qsizetype count) {
-        SetProgress(index, count - 1);
-        QCoreApplication::processEvents();
-        if (cancelled_)
-            throw ExportCancelled{};
-    };
+    hooks.beforeTarget = [this](qsizetype index, qsizetype count) { Between(index, count); };
     hooks.inputs = hooks_.inputs;
     if (hooks_.format)
         hooks.format = hooks_.format();
@@ -81,23 +107,59 @@ void TExportFlow::Run(QWidget* parent, SplashAry targets, SplashCompositor& comp
         if (!picture.isNull())
             hooks_.showPicture(picture);
     };
-    const auto ended = [this] {
-        if (hooks_.running)
-            hooks_.running(false);
-    };
     try {
         ExportSplashes(targets, output, compositor, hooks);
     } catch (const ExportCancelled&) {
-        ended();
+        Ended();
         progressBar_->setFormat(Text("ExportCancelled").arg(written));
-        return;
+        return folder;
     } catch (...) {
-        ended();
+        Ended();
         throw;
     }
-    ended();
-    dialogs_.ShowExportDone(parent, ExportDoneMessage(output), Text("ExportWrote").arg(written),
-                            *folder, Text("Open folder"));
+    Ended();
+    End(parent, *folder, written);
+    return folder;
+}
+
+std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& startFolder,
+                                            const std::function<ExportPlan(const QString& folder)>& makePlan,
+                                            SplashCompositor& compositor)
+{
+    const std::optional<QString> folder = Begin(parent, startFolder, 0);
+    if (!folder)
+        return std::nullopt;
+    qsizetype written = 0;
+    try {
+        const ExportPlan plan = makePlan(*folder);
+        QStringList paths = RelativePaths(plan.items);
+        paths.removeDuplicates(); // a repeated path is written once
+        const qsizetype total = paths.size() + plan.texts.size();
+        SetProgress(0, total - 1);
+        QElapsedTimer shown; // the preview follows the export a few times a second, not at every file
+        PlanProgress progress;
+        progress.picture = [&](const ExportedFile& file) {
+            ++written;
+            if (!shown.isValid() || shown.elapsed() > 150) {
+                const int set = std::clamp(file.item.inputSet, 0, int(plan.inputSets.size()) - 1);
+                hooks_.showPicture(compositor.Render(file.item.target, plan.inputSets[set]).image);
+                shown.start();
+            }
+            Between(std::min(written, total - 1), total);
+        };
+        progress.text = [&](const TextFile&) { ++written; };
+        WritePlan(plan, progress);
+    } catch (const ExportCancelled&) {
+        Ended();
+        progressBar_->setFormat(Text("ExportCancelled").arg(written));
+        return folder;
+    } catch (...) {
+        Ended();
+        throw;
+    }
+    Ended();
+    End(parent, *folder, written);
+    return folder;
 }
 
 } // namespace quorrin

@@ -2,12 +2,14 @@
 
 #include "compositor.h"
 #include "export.h"
+#include "export_plan.h"
 #include "target_list.h"
 
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QProgressBar;
 class QWidget;
@@ -40,11 +42,29 @@ public:
     void Cancel() { cancelled_ = true; }
 
     // Exports targets, a copy: returning to the Splash tab meanwhile rebuilds
-    // the window's list, not this one. Throws SplashError at the first target
-    // that cannot be rendered or written.
-    void Run(QWidget* parent, SplashAry targets, SplashCompositor& compositor);
+    // the window's list, not this one. The folder dialog starts in
+    // startFolder when it is given. Returns the folder chosen, nothing when
+    // the dialog was cancelled. Throws SplashError at the first target that
+    // cannot be rendered or written.
+    std::optional<QString> Run(QWidget* parent, const QString& startFolder, SplashAry targets,
+                               SplashCompositor& compositor);
+
+    // Exports the plan that makePlan makes for the chosen folder (a platform
+    // tree, or light and dark sets), as Run does, the preview following it.
+    // Throws ExportFailure at the first file that cannot be written.
+    std::optional<QString> RunPlan(QWidget* parent, const QString& startFolder,
+                                   const std::function<ExportPlan(const QString& folder)>& makePlan,
+                                   SplashCompositor& compositor);
 
 private:
+    // Asks for the folder and shows the export running; nothing when the
+    // dialog was cancelled.
+    std::optional<QString> Begin(QWidget* parent, const QString& startFolder, qsizetype count);
+    // Shows the end of an export that wrote written files into folder.
+    void End(QWidget* parent, const QString& folder, qsizetype written);
+    void Ended();
+    // Shows progress, handles events; throws to stop when the user cancelled.
+    void Between(qsizetype index, qsizetype count);
     void SetProgress(qsizetype value, qsizetype maximum);
     QString Text(const char* key) const;
 

@@ -135,6 +135,19 @@ void TImageViewer::paintEvent(QPaintEvent*)
         else
             painter.drawImage(target, image, QRectF(image.rect()));
         painter.setOpacity(1);
+        if (!overlay_.isEmpty()) {
+            // Dashes of white on black read over any picture.
+            QTransform toView;
+            toView.translate(target.left(), target.top());
+            toView.scale(target.width() / bitmap_.width(), target.height() / bitmap_.height());
+            const QPainterPath path = toView.map(overlay_);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::black, 3));
+            painter.drawPath(path);
+            painter.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
+            painter.drawPath(path);
+        }
     }
     if (dropTarget_) { // a dragged file this viewer takes is over it
         QPen pen(palette().color(QPalette::Highlight), 4);
@@ -142,6 +155,12 @@ void TImageViewer::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(viewport()->rect()).adjusted(2, 2, -2, -2));
     }
+}
+
+void TImageViewer::SetOverlay(QPainterPath overlay)
+{
+    overlay_ = std::move(overlay);
+    viewport()->update();
 }
 
 void TImageViewer::Fit()

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPainterPath>
 
 class QMimeData;
 
@@ -19,6 +20,11 @@ public:
     const QImage& Bitmap() const { return bitmap_; }
     // Shows a new picture; the viewer shares it and never changes it.
     void SetBitmap(QImage bitmap);
+
+    // Lines drawn over the picture, in its pixels, scaled with it: what a
+    // phone masks or crops. They are the view's alone, never the bitmap's.
+    void SetOverlay(QPainterPath overlay);
+    const QPainterPath& Overlay() const { return overlay_; }
 
     float BitmapScale() const { return scale_; }
     // Limited to 0.01 to 10; a change of less than 0.0001 is ignored.
@@ -62,6 +68,7 @@ private:
     static QStringList DraggedFiles(const QMimeData* data);
 
     QImage bitmap_;
+    QPainterPath overlay_;
     float scale_ = 1;
     QImage display_; // bitmap_ reduced to the shown size, made when first painted
     bool pressed_ = false;

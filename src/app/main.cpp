@@ -66,6 +66,8 @@ int main(int argc, char** argv)
         QSettings().setValue(QStringLiteral("window/geometry"), MainForm.saveGeometry());
     });
     MainForm.show();
+    if (start.mode == quorrin::StartMode::WindowWithSetup)
+        MainForm.OpenSetup(start.setup);
     if (start.mode == quorrin::StartMode::WindowWithPictures)
         MainForm.OpenPictures(start.pictures.value(0), start.pictures.value(1), start.leftOut);
     return app.exec();

@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "guides.h"
 #include "image_files.h"
 #include "image_viewer.h"
 #include "keyboard_services.h"
@@ -9,15 +10,19 @@
 #include "splash_error.h"
 #include "widgets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -51,7 +56,6 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
       Dialogs(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()),
       UserLocaleName(userLocaleName.isEmpty() ? GetUserLocaleName() : userLocaleName)
 {
-    setWindowTitle(QStringLiteral("Quorrin - launch screen maker"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/app/quorrin-48.png"));
     icon.addFile(QStringLiteral(":/app/quorrin-256.png"));
@@ -62,6 +66,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     MainTabControl = new QTabWidget(this);
     MainTabControl->setDocumentMode(true);
     formLayout->addWidget(MainTabControl);
+    BuildWindowMenu(Menu, this, Lang1);
+    formLayout->setMenuBar(Menu.MenuBar);
     BuildSplashPage(*this, MainTabControl, Lang1);
     BuildSizePage(*this, MainTabControl, Lang1);
     ExportFlow = std::make_unique<TExportFlow>(
@@ -75,6 +81,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
                                CancelButton->setVisible(running);
                            }});
     WireEvents();
+    UpdateTitle();
 
     resize(953, 691);
     // Small enough for a laptop beside another window, large enough that
@@ -97,16 +104,6 @@ TMainForm::~TMainForm()
     keyboard::PlatformServices::Instance().Messages().Unsubscribe(KeyboardSubscription);
 }
 
-template <class Handler>
-void TMainForm::Guarded(Handler&& handler) noexcept
-{
-    try {
-        handler();
-    } catch (...) {
-        ReportError(std::current_exception());
-    }
-}
-
 void TMainForm::ReportError(std::exception_ptr error) noexcept
 {
     QString text;
@@ -116,6 +113,10 @@ void TMainForm::ReportError(std::exception_ptr error) noexcept
     } catch (const SplashError& e) {
         text = e.message();
         details = e.details();
+    } catch (const ExportFailure& e) {
+        text = e.message;
+    } catch (const UsageError& e) {
+        text = e.message;
     } catch (const std::bad_alloc&) {
         text = QStringLiteral("Out of memory.");
     } catch (const std::exception& e) {
@@ -160,13 +161,25 @@ void TMainForm::WireEvents()
        [this](const QStringList& files) { MainImageViewerDragDrop(files); });
     on(BackImageViewer, &TImageViewer::DragDrop,
        [this](const QStringList& files) { BackImageViewerDragDrop(files); });
-    // Keyboard shortcuts: export, quit, help.
-    const auto shortcut = [this, &on](QKeySequence keys, auto handler) {
-        on(new QShortcut(keys, this), &QShortcut::activated, handler);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportButtonClick(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
-    shortcut(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
+    // The menu's commands; their shortcuts are the actions'.
+    on(Menu.OpenAction, &QAction::triggered, [this](bool) { OpenSetupClick(); });
+    on(Menu.SaveAction, &QAction::triggered, [this](bool) { SaveSetupClick(); });
+    on(Menu.SaveAsAction, &QAction::triggered, [this](bool) { SaveSetupAsClick(); });
+    on(Menu.ExportAction, &QAction::triggered, [this](bool) { ExportButtonClick(); });
+    on(Menu.QuitAction, &QAction::triggered, [this](bool) { close(); });
+    on(Menu.HelpAction, &QAction::triggered, [this](bool) { ShowHelp(); });
+    on(Menu.RecentMenu, &QMenu::aboutToShow, [this] { RecentMenuShow(); });
+    on(TargetsCB, &QComboBox::currentIndexChanged, [this](int) { TargetsCBChange(); });
+    on(AppearanceCB, &QComboBox::currentIndexChanged, [this](int) { AppearanceCBChange(); });
+    on(BackColorButton, &QPushButton::clicked, [this](bool) { BackColorButtonClick(); });
+    // What the setup holds: a change marks the title.
+    for (TTrackBar* slider : {MainMarginTrackBar, MainOpacityTrackBar})
+        connect(slider, &TTrackBar::ValueChanged, this, [this] { MarkChanged(); });
+    for (QCheckBox* box : {UseMainImageChk, StretchBackImageChk, SmoothBackImageChk})
+        connect(box, &QCheckBox::toggled, this, [this] { MarkChanged(); });
+    connect(SizeMemo, &QPlainTextEdit::textChanged, this, [this] { MarkChanged(); });
+    connect(FormatCB, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
+    connect(QualitySpin, &QSpinBox::valueChanged, this, [this] { MarkChanged(); });
     on(FloatAnimation1, &QAbstractAnimation::finished, [this] { FloatAnimation1Finish(); });
     on(FloatAnimation2, &QAbstractAnimation::finished, [this] { FloatAnimation2Finish(); });
     SplashImageLayout->installEventFilter(this);
@@ -239,6 +252,11 @@ void TMainForm::MainTabControlChange()
 {
     if (MainTabControl->currentWidget() != SplashTab)
         return;
+    if (ShowsPreset()) {
+        SizeNoteLabel->hide();
+        RefreshPresetPreview();
+        return;
+    }
     LoadSplashSizes();
     FillSizeList();
     if (SizeListView->count() == 0)
@@ -300,6 +318,10 @@ void TMainForm::SizeListViewChange()
         FormatLabel(Lang1.LookUpText(QStringLiteral("MainMargin")), MainMarginTrackBar->Value(), separator));
     MainOpacityLabel->setText(
         FormatLabel(Lang1.LookUpText(QStringLiteral("MainOpacity")), MainOpacityTrackBar->Value(), separator));
+    if (ShowsPreset() && MainTabControl->currentWidget() == SplashTab) {
+        RefreshPresetPreview(); // renders the selected picture
+        return;
+    }
     const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
     if (!selected.isEmpty())
         RenderSplash(selected.first()->data(kTagRole).toInt());
@@ -307,11 +329,76 @@ void TMainForm::SizeListViewChange()
 
 void TMainForm::RenderSplash(int index)
 {
+    if (ShowsPreset()) {
+        if (index < 0 || index >= PresetItems.size())
+            return;
+        const ExportItem& item = PresetItems[index];
+        const int set = std::clamp(item.inputSet, 0, int(PresetInputSets.size()) - 1);
+        SplashPicture picture = Compositor.Render(item.target, PresetInputSets[set]);
+        LastMainImageRect = picture.mainImageRect;
+        ShowPreview(std::move(picture.image));
+        SplashImageViewer->SetOverlay(
+            PictureGuides(item, KeptOptions.contains(QStringLiteral("icon-background-color"))));
+        return;
+    }
     if (index < 0 || index >= SplashAry.size())
         return;
     SplashPicture picture = Compositor.Render(SplashAry[index], CurrentInputs());
     LastMainImageRect = picture.mainImageRect;
     ShowPreview(std::move(picture.image));
+    SplashImageViewer->SetOverlay({});
+}
+
+bool TMainForm::ShowsPreset() const
+{
+    return TargetsCB->currentIndex() > int(TargetChoice::SizeList);
+}
+
+bool TMainForm::ShowingDark() const
+{
+    return AppearanceCB->currentIndex() == 1;
+}
+
+void TMainForm::RefreshPresetPreview()
+{
+    PictureMap pictures;
+    Options options = SetupOptions(&pictures);
+    options.remove(QStringLiteral("export"));
+    const ExportPlan plan = PlanExport(options, pictures);
+    // The appearance shown: the light pictures, or the dark ones where the
+    // tree has them.
+    QList<qsizetype> shown;
+    const bool dark = ShowingDark();
+    for (qsizetype i = 0; i < plan.items.size(); ++i) {
+        const int set = plan.items[i].inputSet;
+        const bool darkSet = set == kSplashDark || set == kIosSplashDark || set == kIconDark || set == kLogoDark
+                             || set == kBackgroundDark || set == kWebDark;
+        if (darkSet == dark || (dark && !plan.withDark))
+            shown << i;
+    }
+    PresetInputSets = plan.inputSets;
+    QList<ExportItem> items;
+    for (qsizetype i : shown)
+        items << plan.items[i];
+    const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);
+    PresetItems = items;
+    if (!samePaths) {
+        const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
+        const QString was = selected.isEmpty() ? QString() : selected.first()->text();
+        const QSignalBlocker quiet(SizeListView);
+        SizeListView->clear();
+        for (qsizetype i = 0; i < PresetItems.size(); ++i) {
+            auto* item = new QListWidgetItem(QDir::toNativeSeparators(PresetItems[i].relativePath));
+            item->setData(kTagRole, int(i));
+            item->setToolTip(SplashItemText(PresetItems[i].target));
+            SizeListView->addItem(item);
+        }
+        const QList<QListWidgetItem*> same = SizeListView->findItems(was, Qt::MatchExactly);
+        SizeListView->setCurrentRow(same.isEmpty() ? 0 : SizeListView->row(same.first()));
+    }
+    const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
+    if (!selected.isEmpty())
+        RenderSplash(selected.first()->data(kTagRole).toInt());
 }
 
 void TMainForm::UseMainImageChkChange()
@@ -330,8 +417,8 @@ void TMainForm::SplashImageLayoutResize()
 SplashInputs TMainForm::CurrentInputs() const
 {
     SplashInputs inputs;
-    inputs.background = BackImageViewer->Bitmap();
-    inputs.mainImage = MainImageViewer->Bitmap();
+    inputs.background = PictureSets.Background(ShowingDark());
+    inputs.mainImage = PictureSets.MainImage(ShowingDark());
     inputs.stretchBackground = StretchBackImageChk->isChecked();
     inputs.smoothBackground = SmoothBackImageChk->isChecked();
     inputs.showMainImage = UseMainImageChk->isChecked();
@@ -348,7 +435,29 @@ void TMainForm::ShowPreview(QImage picture)
 
 void TMainForm::ExportButtonClick()
 {
-    ExportFlow->Run(this, SplashAry, Compositor);
+    const QString start = ExportFolder.isEmpty() ? QString() : ExportFolder;
+    std::optional<QString> folder;
+    if (ShowsPreset() || PictureSets.HasDark()) {
+        folder = ExportFlow->RunPlan(
+            this, start,
+            [this](const QString& chosen) {
+                PictureMap pictures;
+                Options options = SetupOptions(&pictures);
+                options.insert(QStringLiteral("export"), chosen);
+                ExportPlan plan = PlanExport(options, pictures);
+                plan.folder = chosen;
+                return plan;
+            },
+            Compositor);
+    } else {
+        // The size list goes target by target, as the window shows them,
+        // with the window's settings as they are at each.
+        folder = ExportFlow->Run(this, start, SplashAry, Compositor);
+    }
+    if (folder && QDir::cleanPath(*folder) != QDir::cleanPath(ExportFolder)) {
+        ExportFolder = QDir::cleanPath(*folder);
+        MarkChanged();
+    }
 }
 
 void TMainForm::ShowHelp()
@@ -363,10 +472,63 @@ void TMainForm::MainImageViewerClick(TImageViewer* sender)
 
 void TMainForm::LoadImageInto(TImageViewer* viewer, const QString& path)
 {
-    viewer->SetBitmap(LoadPicture(path));
-    if (viewer == MainImageViewer)
+    QImage picture = LoadPicture(path);
+    TPictureSet& set = PictureSets.Set(ShowingDark());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (viewer == MainImageViewer) {
+        set.Main = std::move(picture);
+        set.MainPath = absolute;
         Compositor.ReleaseCopies(); // nothing of the old logo stays behind
-    FitImageViewer(viewer);
+    } else {
+        set.Back = std::move(picture);
+        set.BackPath = absolute;
+        set.BackColor.reset(); // a picture replaces the plain colour
+    }
+    MarkChanged();
+    ShowSourcePictures();
+    SizeListViewChange();
+}
+
+void TMainForm::ShowSourcePictures()
+{
+    const bool dark = ShowingDark();
+    MainImageViewer->SetBitmap(PictureSets.MainImage(dark));
+    if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark)) {
+        QImage swatch(64, 64, QImage::Format_ARGB32_Premultiplied); // a plain colour, large enough to see
+        swatch.fill(*colour);
+        BackImageViewer->SetBitmap(swatch);
+    } else {
+        BackImageViewer->SetBitmap(PictureSets.Background(dark));
+    }
+    FitImageViewer(MainImageViewer);
+    FitImageViewer(BackImageViewer);
+}
+
+void TMainForm::TargetsCBChange()
+{
+    MarkChanged();
+    PresetItems.clear();
+    SplashImageViewer->SetOverlay({});
+    MainTabControlChange();
+}
+
+void TMainForm::AppearanceCBChange()
+{
+    ShowSourcePictures();
+    PresetItems.clear(); // the list shows the other set's paths
+    MainTabControlChange();
+}
+
+void TMainForm::BackColorButtonClick()
+{
+    const bool dark = ShowingDark();
+    const QColor initial = PictureSets.BackgroundColour(dark).value_or(Qt::white);
+    const std::optional<QColor> colour = Dialogs->ChooseColour(this, initial);
+    if (!colour)
+        return;
+    PictureSets.Set(dark).BackColor = *colour;
+    MarkChanged();
+    ShowSourcePictures();
     SizeListViewChange();
 }
 

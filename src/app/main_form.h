@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "export_flow.h"
 #include "lang.h"
+#include "picture_sets.h"
+#include "window_menu.h"
 #include "size_page.h"
 #include "splash_page.h"
 #include "target_list.h"
@@ -38,6 +40,7 @@ public:
     // The controls, named as in the designed control tree; the pages'
     // controls come from TSplashPageControls and TSizePageControls.
     QTabWidget* MainTabControl;
+    TWindowMenu Menu;
     TLang Lang1;
 
     // Event handlers.
@@ -58,6 +61,29 @@ public:
     void FloatAnimation1Finish();
     void FloatAnimation2Finish();
     void ShowHelp(); // F1: what the window does, in a message
+    void TargetsCBChange();
+    void AppearanceCBChange();
+    void BackColorButtonClick();
+    void OpenSetupClick();
+    bool SaveSetupClick();   // false when nothing was saved
+    bool SaveSetupAsClick();
+    void RecentMenuShow();
+
+    // Opens a setup file: asks about unsaved changes first; an error leaves
+    // the window as it was. Returns whether it was opened.
+    bool OpenSetup(const QString& path);
+    // Writes the window's setup to path, which it then belongs to.
+    bool SaveSetup(const QString& path);
+    // What the window would export, by the command line's option names, and
+    // the pictures that its options name.
+    Options SetupOptions(PictureMap* pictures = nullptr) const;
+    const QString& SetupPath() const { return CurrentSetupPath; }
+    // Whether the window holds changes not saved to a setup file.
+    bool HasUnsavedChanges() const { return isWindowModified(); }
+    const TPictureSets& Pictures() const { return PictureSets; }
+    // The targets the list shows: a platform tree's pictures, by path, or
+    // the size list.
+    bool ShowsPreset() const;
 
     // Loads the pictures a start from the command line named: the main image,
     // then the background (either may be empty); errors are shown.
@@ -71,6 +97,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,6 +109,17 @@ private:
     void RenderSplash(int index);
     SplashInputs CurrentInputs() const;
     void ShowPreview(QImage picture);
+    void ShowSourcePictures(); // the shown appearance's, in the two viewers
+    void RefreshPresetPreview();
+    bool ShowingDark() const;
+    // Something the setup holds changed: the title gets its mark.
+    void MarkChanged();
+    void SetSetupPath(const QString& path);
+    void UpdateTitle();
+    // Asks about unsaved changes; false when the user chose to stay.
+    bool MayDropChanges();
+    void ApplySetup(const Options& options, TPictureSets pictures);
+    void ExportPlanned();
     void LoadImageInto(TImageViewer* viewer, const QString& path);
     void StartRipple(TImageViewer* viewer, TRippleEffect* effect, TFloatAnimation* animation);
 
@@ -101,10 +139,27 @@ private:
     SplashCompositor Compositor;
     std::unique_ptr<TExportFlow> ExportFlow;
     TRectF LastMainImageRect;
+    TPictureSets PictureSets;
+    QString CurrentSetupPath;
+    QString ExportFolder;       // the last export's, kept in the setup
+    Options KeptOptions;        // a setup's values that have no control: logo-width, icon-background-color
+    QList<ExportItem> PresetItems; // the platform tree the list shows, and its input sets
+    QList<SplashInputs> PresetInputSets;
+    int Applying = 0;           // controls are being set from a setup, not by the user
     int LangCBUpdating = 0;
     bool Created = false;
     bool KeyboardShown = false;
     int KeyboardSubscription = 0;
 };
+
+template <class Handler>
+void TMainForm::Guarded(Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        ReportError(std::current_exception());
+    }
+}
 
 } // namespace quorrin

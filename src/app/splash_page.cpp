@@ -174,7 +174,10 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.StretchBackImageChk->setChecked(true);
     backHeaderLayout->addFree(page.StretchBackImageChk, QRect(5, 30, 110, 30));
     page.SmoothBackImageChk = new QCheckBox(page.Layout5);
-    backHeaderLayout->addFree(page.SmoothBackImageChk, QRect(120, 30, 170, 30));
+    backHeaderLayout->addFree(page.SmoothBackImageChk, QRect(115, 30, 90, 30));
+    page.BackColorButton = new QPushButton(page.Layout5);
+    backHeaderLayout->addFree(page.BackColorButton, QRect(205, 31, 85, 28),
+                              DockLayout::AnchorTop | DockLayout::AnchorRight);
 
     AttachRipple(page.BackImageViewer, page.RippleEffect2, page.FloatAnimation2);
 
@@ -210,6 +213,17 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
                      [spin = page.QualitySpin](int index) { spin->setEnabled(index == 1); });
     page.LangCB = new QComboBox(page.Layout7);
     exportBarLayout->addDocked(page.LangCB, DockLayout::Align::Right, 78);
+    page.Layout8 = new QWidget(page.Layout2);
+    rightLayout->addDocked(page.Layout8, DockLayout::Align::Top, 34);
+    auto* choiceBarLayout = new DockLayout(page.Layout8);
+    choiceBarLayout->setContentsMargins(5, 0, 5, 4);
+    page.TargetsCB = new QComboBox(page.Layout8);
+    for (int i = 0; i < kTargetChoiceCount; ++i)
+        page.TargetsCB->addItem(QString());
+    choiceBarLayout->addDocked(page.TargetsCB, DockLayout::Align::Left, 220);
+    page.AppearanceCB = new QComboBox(page.Layout8);
+    page.AppearanceCB->addItems({QString(), QString()});
+    choiceBarLayout->addDocked(page.AppearanceCB, DockLayout::Align::Left, 100);
     page.SizeNoteLabel = new QLabel(page.Layout2);
     page.SizeNoteLabel->setContentsMargins(5, 0, 5, 0);
     page.SizeNoteLabel->setTextFormat(Qt::PlainText);
@@ -260,6 +274,16 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindText(page.UseMainImageChk, "Show");
     bindText(page.StretchBackImageChk, "Stretch");
     bindText(page.SmoothBackImageChk, "Smooth");
+    bindText(page.BackColorButton, "Colour...");
+    const auto bindItem = [&lang](QComboBox* box, int index, const char* key) {
+        lang.Bind(box, QString::fromUtf8(key), [box, index](const QString& text) { box->setItemText(index, text); });
+    };
+    const char* const targetKeys[kTargetChoiceCount] = {"Size list", "Android", "Android (nine-patch)", "iOS",
+                                                        "Web", "All platforms", "All platforms (nine-patch)"};
+    for (int i = 0; i < kTargetChoiceCount; ++i)
+        bindItem(page.TargetsCB, i, targetKeys[i]);
+    bindItem(page.AppearanceCB, 0, "Light");
+    bindItem(page.AppearanceCB, 1, "Dark");
     // Tooltips on the controls whose use is not plain from their text.
     const auto bindTip = [&lang](QWidget* control, const char* key) {
         lang.Bind(control, QString::fromUtf8(key), [control](const QString& text) { control->setToolTip(text); });
@@ -273,6 +297,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindTip(page.BackImageViewer, "SourceViewerHint");
     bindTip(page.SplashImageViewer, "PreviewHint");
     bindTip(page.LangCB, "LanguageHint");
+    bindTip(page.TargetsCB, "TargetsHint");
+    bindTip(page.AppearanceCB, "AppearanceHint");
+    bindTip(page.BackColorButton, "ColourHint");
     lang.Bind(page.SmoothBackImageChk, QStringLiteral("SmoothHint"),
               [box = page.SmoothBackImageChk](const QString& text) { box->setToolTip(text); });
 }

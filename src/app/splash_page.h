@@ -60,10 +60,18 @@ struct TSplashPageControls {
     QComboBox* LangCB = nullptr;
     QComboBox* FormatCB = nullptr;   // PNG or JPEG, for the export
     QSpinBox* QualitySpin = nullptr; // JPEG quality
+    QWidget* Layout8 = nullptr;      // the targets and the appearance
+    QComboBox* TargetsCB = nullptr;  // the size list or a platform; see TargetChoice
+    QComboBox* AppearanceCB = nullptr; // which set the viewers and the preview show
+    QPushButton* BackColorButton = nullptr; // a plain background colour instead of the picture
     QListWidget* SizeListView = nullptr;
     TImageViewer* SplashImageViewer = nullptr;
     QProgressBar* ExportProgressBar = nullptr;
 };
+
+// The targets the window makes, in the order TargetsCB lists them.
+enum class TargetChoice { SizeList, Android, AndroidNinePatch, Ios, Web, All, AllNinePatch };
+inline constexpr int kTargetChoiceCount = 7;
 
 // Builds the Splash tab as the first page of tabs, with its designed values
 // and the built-in pictures, and binds its texts to lang.

@@ -47,9 +47,14 @@ StartArguments DecideStart(const QStringList& arguments)
         }
         const QFileInfo info(argument);
         if (argument.startsWith(u'-') || !info.isFile() || !info.isReadable())
-            return {StartMode::CommandLine, {}, {}, {}};
+            return {StartMode::CommandLine, {}, {}, {}, {}};
         files.append(argument);
         ++i;
+    }
+    if (files.size() == 1 && QFileInfo(files.first()).suffix().compare(u"quorrin", Qt::CaseInsensitive) == 0) {
+        start.setup = files.first();
+        start.mode = StartMode::WindowWithSetup;
+        return start;
     }
     start.pictures = files.mid(0, 2);
     start.leftOut = files.mid(2);

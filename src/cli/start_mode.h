@@ -8,6 +8,7 @@ namespace quorrin {
 enum class StartMode {
     Window,             // no arguments but Qt's own options
     WindowWithPictures, // picture files: the main image, then the background
+    WindowWithSetup,    // one setup file (.quorrin), opened in the window
     CommandLine,        // anything else: options, parsed by RunCommandLine
 };
 
@@ -16,6 +17,7 @@ struct StartArguments {
     QStringList qtArguments; // Qt's own options (-style Fusion, -reverse), for the window
     QStringList pictures;    // at most two: the main image, then the background
     QStringList leftOut;     // picture files past the second, which the window cannot take
+    QString setup;           // the setup file the window opens
 };
 
 // arguments[0] is the program. Only readable files and Qt's options open the

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "export_plan.h"
+#include "option_values.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace quorrin {
+
+// The pictures of one appearance as the user gave them. In the dark set, a
+// null picture and no colour mean the light set's.
+struct TPictureSet {
+    QImage Main;
+    QString MainPath; // the file it came from; empty for the built-in picture
+    QImage Back;
+    QString BackPath;
+    std::optional<QColor> BackColor; // a plain background instead of Back
+};
+
+// The window's pictures: the light set, and the dark set where given.
+struct TPictureSets {
+    TPictureSet Light; // starts with the built-in pictures
+    TPictureSet Dark;  // starts empty: the dark appearance is the light one
+    QImage Branding;   // Android 12's branding picture, from a setup file
+    QString BrandingPath;
+
+    TPictureSets();
+
+    bool HasDark() const { return !Dark.Main.isNull() || !Dark.Back.isNull() || Dark.BackColor.has_value(); }
+    TPictureSet& Set(bool dark) { return dark ? Dark : Light; }
+    // What a target of the appearance is made from, the dark set falling
+    // back on the light one.
+    QImage MainImage(bool dark) const;
+    QImage Background(bool dark) const;
+    std::optional<QColor> BackgroundColour(bool dark) const;
+
+    // The options that name the pictures and colours, and the pictures
+    // they stand for.
+    void AddTo(Options& options, PictureMap& pictures) const;
+    // The sets a setup's options describe, every file loaded. Throws
+    // SplashError for a picture that cannot be loaded and UsageError for a
+    // colour that is not one.
+    static TPictureSets FromOptions(const Options& options);
+};
+
+} // namespace quorrin

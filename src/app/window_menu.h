@@ -1,0 +1,29 @@
+#pragma once
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace quorrin {
+
+class TLang;
+
+// The window's menu bar: the setup file's commands, the export, help.
+struct TWindowMenu {
+    QMenuBar* MenuBar = nullptr;
+    QMenu* FileMenu = nullptr;
+    QAction* OpenAction = nullptr;   // Ctrl+O
+    QMenu* RecentMenu = nullptr;     // filled each time it opens
+    QAction* SaveAction = nullptr;   // Ctrl+S
+    QAction* SaveAsAction = nullptr; // Ctrl+Shift+S
+    QAction* ExportAction = nullptr; // Ctrl+E
+    QAction* QuitAction = nullptr;   // Ctrl+Q
+    QMenu* HelpMenu = nullptr;
+    QAction* HelpAction = nullptr;   // F1
+};
+
+// Builds the menu bar of window, its texts bound to lang.
+void BuildWindowMenu(TWindowMenu& menu, QWidget* window, TLang& lang);
+
+} // namespace quorrin
