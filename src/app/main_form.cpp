@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "dock_layout.h"
 #include "guides.h"
 #include "image_files.h"
 #include "image_viewer.h"
@@ -29,6 +30,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -257,6 +259,7 @@ void TMainForm::MainTabControlChange()
         RefreshPresetPreview();
         return;
     }
+    SetListWidth(SizeListWidth);
     LoadSplashSizes();
     FillSizeList();
     if (SizeListView->count() == 0)
@@ -349,6 +352,11 @@ void TMainForm::RenderSplash(int index)
     SplashImageViewer->SetOverlay({});
 }
 
+void TMainForm::SetListWidth(int width)
+{
+    static_cast<DockLayout*>(Layout2->layout())->setExtent(SizeListView, width);
+}
+
 bool TMainForm::ShowsPreset() const
 {
     return TargetsCB->currentIndex() > int(TargetChoice::SizeList);
@@ -390,9 +398,16 @@ void TMainForm::RefreshPresetPreview()
         for (qsizetype i = 0; i < PresetItems.size(); ++i) {
             auto* item = new QListWidgetItem(QDir::toNativeSeparators(PresetItems[i].relativePath));
             item->setData(kTagRole, int(i));
-            item->setToolTip(SplashItemText(PresetItems[i].target));
+            item->setToolTip(QDir::toNativeSeparators(PresetItems[i].relativePath) + u'\n'
+                             + SplashItemText(PresetItems[i].target));
             SizeListView->addItem(item);
         }
+        // The list widens for the paths, up to half the right side.
+        int widest = 0;
+        for (qsizetype i = 0; i < SizeListView->count(); ++i)
+            widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(SizeListView->item(int(i))->text()));
+        const int chrome = 2 * SizeListView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+        SetListWidth(std::clamp(widest + chrome, SizeListWidth, qMax(SizeListWidth, Layout2->width() / 2)));
         const QList<QListWidgetItem*> same = SizeListView->findItems(was, Qt::MatchExactly);
         SizeListView->setCurrentRow(same.isEmpty() ? 0 : SizeListView->row(same.first()));
     }

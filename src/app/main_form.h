@@ -111,6 +111,7 @@ private:
     void ShowPreview(QImage picture);
     void ShowSourcePictures(); // the shown appearance's, in the two viewers
     void RefreshPresetPreview();
+    void SetListWidth(int width);
     bool ShowingDark() const;
     // Something the setup holds changed: the title gets its mark.
     void MarkChanged();

@@ -239,7 +239,12 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.SizeListView = new QListWidget(page.Layout2);
     page.SizeListView->setSelectionMode(QAbstractItemView::SingleSelection);
     page.SizeListView->setUniformItemSizes(true);
+    // A platform's paths can be longer than the list is wide: their
+    // beginnings and ends show, the whole path is in the tooltip.
+    page.SizeListView->setTextElideMode(Qt::ElideMiddle);
+    page.SizeListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int listWidth = SizeListWidth(page.SizeListView);
+    page.SizeListWidth = listWidth;
     rightLayout->addDocked(page.SizeListView, DockLayout::Align::Left, listWidth);
     page.Layout2->setMinimumWidth(listWidth + 160 + 5); // the list and a usable preview
     page.SplashImageViewer = new TImageViewer(page.Layout2);

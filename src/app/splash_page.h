@@ -65,6 +65,7 @@ struct TSplashPageControls {
     QComboBox* AppearanceCB = nullptr; // which set the viewers and the preview show
     QPushButton* BackColorButton = nullptr; // a plain background colour instead of the picture
     QListWidget* SizeListView = nullptr;
+    int SizeListWidth = 0; // as built; a platform's paths widen it
     TImageViewer* SplashImageViewer = nullptr;
     QProgressBar* ExportProgressBar = nullptr;
 };
