@@ -137,18 +137,22 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         const qsizetype total = paths.size() + plan.texts.size();
         SetProgress(0, total - 1);
         QElapsedTimer shown; // the preview follows the export a few times a second, not at every file
+        const auto show = [&](const ExportItem& item) {
+            const int set = std::clamp(item.inputSet, 0, int(plan.inputSets.size()) - 1);
+            hooks_.showPicture(compositor.Render(item.target, plan.inputSets[set]).image);
+            shown.start();
+        };
         PlanProgress progress;
         progress.picture = [&](const ExportedFile& file) {
             ++written;
-            if (!shown.isValid() || shown.elapsed() > 150) {
-                const int set = std::clamp(file.item.inputSet, 0, int(plan.inputSets.size()) - 1);
-                hooks_.showPicture(compositor.Render(file.item.target, plan.inputSets[set]).image);
-                shown.start();
-            }
+            if (!shown.isValid() || shown.elapsed() > 150)
+                show(file.item);
             Between(std::min(written, total - 1), total);
         };
         progress.text = [&](const TextFile&) { ++written; };
         WritePlan(plan, progress);
+        if (!plan.items.isEmpty())
+            show(plan.items.last()); // the preview ends on the last picture, as a size list's does
     } catch (const ExportCancelled&) {
         Ended();
         progressBar_->setFormat(Text("ExportCancelled").arg(written));

@@ -166,7 +166,7 @@ bool TMainForm::OpenSetup(const QString& path)
         Dialogs->ShowError(this, native + QStringLiteral(": ") + failure.message, QString());
         return false;
     } catch (const SplashError& error) {
-        Dialogs->ShowError(this, error.message(), error.details());
+        Dialogs->ShowError(this, native + QStringLiteral(": ") + error.message(), error.details());
         return false;
     }
     SetSetupPath(path);
