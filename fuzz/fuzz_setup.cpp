@@ -1,5 +1,6 @@
 // The setup file: the data are a .quorrin file, read into options and merged
-// with a command line's.
+// with a command line's; what is read, written again and read back, is the
+// same.
 #include "setup_file.h"
 
 #include <QFile>
@@ -22,6 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QStringList warnings;
         const quorrin::Options options = quorrin::ReadSetupFile(path, warnings);
         quorrin::MergeSetup(options, {{QStringLiteral("margin"), QStringLiteral("10")}});
+        const QString again = dir.filePath(QStringLiteral("again.quorrin"));
+        QFile file(again);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(quorrin::SetupDocument(options, again));
+        file.close();
+        QStringList none;
+        if (quorrin::ReadSetupFile(again, none) != options || !none.isEmpty())
+            __builtin_trap(); // the window's saved setup would not be what it opened
     } catch (const quorrin::UsageError& error) {
         if (error.message.isEmpty())
             __builtin_trap(); // every refusal says why

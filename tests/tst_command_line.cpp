@@ -514,6 +514,11 @@ private slots:
                                 << "quorrin: @SETUP@: not a setup file: a JSON object is expected.";
         QTest::newRow("newer version") << QByteArray(R"({"version": 2})") << QStringList{} << 2
                                        << "quorrin: @SETUP@: \"version\" must be 1.";
+        // A name that begins with ":" is a file beside the setup, never one of the program's resources.
+        QTest::newRow("colon name") << QByteArray(R"({"main": ":logo.png", "sizes": "64 x 48", "export": "out"})")
+                                    << QStringList{} << 0 << "";
+        QTest::newRow("resource name") << QByteArray(R"({"main": ":/app/quorrin-48.png", "export": "out"})")
+                                       << QStringList{} << 1 << "quorrin: Cannot open file \"@DIR@/:/app/quorrin-48.png\". No such file or directory";
         QTest::newRow("no folder") << QByteArray(R"({"sizes": "64 x 48"})") << QStringList{} << 2
                                    << "quorrin: --export DIR is required.";
     }
@@ -526,10 +531,11 @@ private slots:
         QFETCH(QString, firstLine);
         QTemporaryDir dir;
         QFile::copy(QUORRIN_TEST_PICTURES "/png.png", dir.filePath("logo.png"));
+        QFile::copy(QUORRIN_TEST_PICTURES "/png.png", dir.path() + "/:logo.png");
         const QString file = WriteBytes(dir, "app.quorrin", setup);
         const Run run = Quorrin(QStringList{"--setup", file} + options);
         QCOMPARE(run.code, code);
-        QCOMPARE(run.err.section(u'\n', 0, 0), QString(firstLine).replace("@SETUP@", file));
+        QCOMPARE(run.err.section(u'\n', 0, 0), QString(firstLine).replace("@SETUP@", file).replace("@DIR@", dir.path()));
         if (QTest::currentDataTag() == QLatin1String("good") || QTest::currentDataTag() == QLatin1String("override")) {
             // The same files as the options it stands for, paths taken from the file's folder.
             const QString margin = QTest::currentDataTag() == QLatin1String("good") ? "30" : "10";

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace quorrin;
 using namespace quorrin::testing;
@@ -275,6 +278,34 @@ private slots:
         QImage a = written.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         a.setColorSpace(QColorSpace()); // the file says sRGB; the pixels are the same
         QCOMPARE(a, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // A platform's export cancelled: only complete files, no text file
+    // describing pictures that were not written, no completion message.
+    void cancelPlatformExport()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::Web));
+        w.dialogs->folders = {dir.path()};
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&w] {
+            if (w->ExportProgressBar->value() >= 3 && w->CancelButton->isVisible())
+                w->CancelButton->click();
+        });
+        poll.start(0);
+        w->ExportButtonClick();
+        poll.stop();
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QVERIFY(w.dialogs->errors.isEmpty());
+        const QMap<QString, QByteArray> files = FilesBelow(dir.path());
+        QVERIFY(!files.isEmpty());
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QVERIFY2(!QFileInfo(it.key()).fileName().startsWith(u'.'), qPrintable(it.key()));
+            QVERIFY2(!QImage::fromData(it.value()).isNull(), qPrintable(it.key()));
+        }
+        QVERIFY(w->ExportProgressBar->text().startsWith(QStringLiteral("Cancelled: %1 files").arg(files.size())));
+        QVERIFY(w->ExportButton->isEnabled());
     }
 
     // The dark appearance: pictures opened while it shows are its own; the

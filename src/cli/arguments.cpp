@@ -148,6 +148,8 @@ Options ParseArguments(const QStringList& arguments)
         }
         if (option->value && value.isEmpty())
             throw UsageError{QStringLiteral("--%1 needs a value that is not empty.").arg(name)};
+        if (option->value && (qstrcmp(option->value, "FILE") == 0 || qstrcmp(option->value, "DIR") == 0))
+            value = FilePath(value);
         options.insert(name, value);
     }
     return options;

@@ -52,6 +52,11 @@ void Exclusive(const Options& options, const char* a, const char* b)
         throw UsageError{QStringLiteral("--%1 and --%2 exclude each other.").arg(QLatin1String(a), QLatin1String(b))};
 }
 
+QString FilePath(const QString& path)
+{
+    return path.startsWith(u':') ? QStringLiteral("./") + path : path;
+}
+
 QString Printable(const QString& text, qsizetype maxLength)
 {
     QString out;

@@ -32,6 +32,10 @@ std::optional<QColor> Colour(const Options& options, const QString& name);
 // Throws UsageError when both options are given.
 void Exclusive(const Options& options, const char* a, const char* b);
 
+// A path from outside as a file's path: Qt reads a path that begins with
+// ":" from the program's own resources, so such a name gets "./" before it.
+QString FilePath(const QString& path);
+
 // Text from outside shown in a message: control characters escaped, cut to
 // maxLength characters.
 QString Printable(const QString& text, qsizetype maxLength = 60);

@@ -76,7 +76,7 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
         case Kind::Path:
             if (!value.isString() || value.toString().isEmpty())
                 Wrong(file, name, QStringLiteral("a path"));
-            options.insert(option, QDir::cleanPath(base.absoluteFilePath(value.toString())));
+            options.insert(option, QDir::cleanPath(base.absoluteFilePath(FilePath(value.toString()))));
             break;
         case Kind::Text:
         case Kind::Colour:
