@@ -1,10 +1,13 @@
 // The preview refresh of the largest built-in target as a slider drag makes
 // it: the render plus the preview viewer's update (its reduced copy and
 // paint), median per refresh, for a margin drag and an opacity drag, then
-// the two phases apart.
+// the two phases apart. Then the same for a platform's picture (the full-screen
+// iOS picture of all platforms' trees), where every refresh plans the tree
+// again before it renders.
 //   bench_preview [refreshes]
 #include "builtin_pictures.h"
 #include "compositor.h"
+#include "export_plan.h"
 #include "image_viewer.h"
 #include "target_list.h"
 
@@ -72,5 +75,33 @@ int main(int argc, char** argv)
     std::printf("  margin drag    %7.2f  (%6.2f + %6.2f)   %6.2f\n", margin.refresh, margin.render, margin.view, margin.cpu);
     std::printf("  opacity drag   %7.2f  (%6.2f + %6.2f)   %6.2f\n", opacity.refresh, opacity.render, opacity.view,
                 opacity.cpu);
+
+    // A platform's picture: plan the tree, render its first iOS picture, show
+    // it. The window gives the plan its pictures, as here.
+    const PictureMap pictures{{QStringLiteral("main"), inputs.mainImage},
+                              {QStringLiteral("background"), inputs.background}};
+    std::vector<double> plan, render, view;
+    for (int i = 0; i < refreshes; ++i) {
+        const Options options{{QStringLiteral("preset"), QStringLiteral("all")},
+                              {QStringLiteral("margin"), QString::number(30 - 0.25 * i)}};
+        QElapsedTimer timer;
+        timer.start();
+        const ExportPlan tree = PlanExport(options, pictures);
+        const qint64 planned = timer.nsecsElapsed();
+        const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
+            return it.relativePath.contains(QStringLiteral("Splash.imageset"));
+        });
+        QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+        const qint64 rendered = timer.nsecsElapsed();
+        viewer.SetBitmap(std::move(picture));
+        FitImageViewer(&viewer);
+        viewer.viewport()->repaint();
+        const qint64 shown = timer.nsecsElapsed();
+        plan.push_back(planned / 1e6);
+        render.push_back((rendered - planned) / 1e6);
+        view.push_back((shown - rendered) / 1e6);
+    }
+    std::printf("platform picture (iOS 2400 x 2400 of all platforms), median of %d refreshes\n", refreshes);
+    std::printf("  plan %.2f ms + render %.2f ms + view %.2f ms\n", Median(plan), Median(render), Median(view));
     return 0;
 }

@@ -56,6 +56,10 @@ void TPictureSets::AddTo(Options& options, PictureMap& pictures) const
         options.insert(QStringLiteral("background-color"), ColourOption(*Light.BackColor));
     else
         picture("background", Light.BackPath, Light.Back);
+    // The built-in pictures, already made, have no option.
+    pictures.insert(QStringLiteral("main"), Light.Main);
+    if (!Light.BackColor)
+        pictures.insert(QStringLiteral("background"), Light.Back);
     picture("dark-main", Dark.MainPath, Dark.Main);
     if (Dark.BackColor)
         options.insert(QStringLiteral("dark-background-color"), ColourOption(*Dark.BackColor));

@@ -208,10 +208,14 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         const QString key = QLatin1String(name);
         return given.contains(key) ? given[key] : LoadPicture(options[key]);
     };
-    light.mainImage = options.contains(QStringLiteral("main")) ? picture("main") : ToWorkingFormat(BuiltinMainImage());
-    light.background = backgroundColour ? ColourPicture(*backgroundColour)
-                       : options.contains(QStringLiteral("background")) ? picture("background")
-                                                                         : ToWorkingFormat(BuiltinBackgroundImage());
+    // A picture given stands in for its file, or for the built-in picture.
+    const auto named = [&options, &given](const char* name) {
+        return options.contains(QLatin1String(name)) || given.contains(QLatin1String(name));
+    };
+    light.mainImage = named("main") ? picture("main") : ToWorkingFormat(BuiltinMainImage());
+    light.background = backgroundColour       ? ColourPicture(*backgroundColour)
+                       : named("background") ? picture("background")
+                                             : ToWorkingFormat(BuiltinBackgroundImage());
     plan.inputSets.append(light);
     if (plan.withDark) {
         SplashInputs dark = light;

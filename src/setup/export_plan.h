@@ -37,7 +37,8 @@ struct ExportPlan {
 };
 
 // Pictures already loaded, by the option that names their file ("main",
-// "background", "dark-main", "dark-background", "branding").
+// "background", "dark-main", "dark-background", "branding"). A main image or
+// background given without its option stands in for the built-in one.
 using PictureMap = QMap<QString, QImage>;
 
 // The plan of the options without its folder: what a window previews.
