@@ -1,4 +1,5 @@
 #include "android.h"
+#include "guides.h"
 #include "ios.h"
 #include "preset.h"
 
@@ -178,6 +179,10 @@ private slots:
         }
         if (logoWidth > 0)
             QVERIFY(std::abs(drawn.width() - logoWidth * 4) <= 2);
+        // The preview's guide is that circle.
+        const QRectF guide = PictureGuides(*item, iconBackground).boundingRect();
+        QCOMPARE(guide.center(), centre);
+        QVERIFY(std::abs(guide.width() - 2 * radius) < 0.01 && std::abs(guide.height() - 2 * radius) < 0.01);
     }
 
     // Cropped to a phone's screen in either orientation, the full-screen iOS
@@ -212,6 +217,16 @@ private slots:
         // The margin applies inside the square every phone shows.
         const double square = picture.width() * kIosVisibleShare;
         QVERIFY(std::abs(drawn.width() - square * (1 - margin / 100)) <= 2);
+        // The preview's guides outline the tallest phone in portrait and in
+        // landscape, whose common square holds the logo.
+        const QPainterPath guides = PictureGuides(*item, false);
+        const QRectF portrait(picture.width() * (1 - kIosVisibleShare) / 2, 0, square, picture.height());
+        const QRectF landscape = portrait.transposed().translated(-portrait.left(), portrait.left());
+        const QList<QPolygonF> outlines = guides.toSubpathPolygons();
+        QCOMPARE(outlines.size(), 2);
+        QCOMPARE(outlines[0].boundingRect(), portrait);
+        QCOMPARE(outlines[1].boundingRect(), landscape);
+        QVERIFY(portrait.intersected(landscape).adjusted(-1, -1, 1, 1).contains(QRectF(drawn)));
     }
 
     // Xcode's files name exactly what the tree writes.
