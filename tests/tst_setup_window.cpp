@@ -333,6 +333,31 @@ private slots:
         w->BackColorButtonClick();
         QCOMPARE(w->SetupOptions().value(QStringLiteral("background-color")), QStringLiteral("#008000"));
         QCOMPARE(w->SplashImageViewer->Bitmap().pixelColor(2, 2), QColor(Qt::darkGreen));
+
+        // Reset: the dark logo goes back to the light one's, the light
+        // background to the built-in picture.
+        w->AppearanceCB->setCurrentIndex(1);
+        w->ResetMainAction->trigger();
+        QVERIFY(!w->Pictures().HasDark());
+        QCOMPARE(w->MainImageViewer->Bitmap(), lightLogo);
+        w->AppearanceCB->setCurrentIndex(0);
+        w->ResetBackAction->trigger();
+        QVERIFY(!w->SetupOptions().contains(QStringLiteral("background-color")));
+        QCOMPARE(w->BackImageViewer->Bitmap(), TPictureSets().Light.Back);
+    }
+
+    // A setup file dropped on either viewer opens.
+    void dropSetupFile()
+    {
+        Window w;
+        bool accepted = false;
+        const QStringList files{QStringLiteral(QUORRIN_TEST_PICTURES "/ios.quorrin")};
+        emit w->BackImageViewer->DragOver(files, &accepted);
+        QVERIFY(accepted);
+        emit w->BackImageViewer->DragDrop(files);
+        QVERIFY(w.dialogs->errors.isEmpty());
+        QCOMPARE(w->SetupPath(), files.first());
+        QCOMPARE(w->TargetsCB->currentIndex(), int(TargetChoice::Ios));
     }
 };
 

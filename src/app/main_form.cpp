@@ -174,6 +174,8 @@ void TMainForm::WireEvents()
     on(TargetsCB, &QComboBox::currentIndexChanged, [this](int) { TargetsCBChange(); });
     on(AppearanceCB, &QComboBox::currentIndexChanged, [this](int) { AppearanceCBChange(); });
     on(BackColorButton, &QPushButton::clicked, [this](bool) { BackColorButtonClick(); });
+    on(ResetMainAction, &QAction::triggered, [this](bool) { ResetPicture(MainImageViewer); });
+    on(ResetBackAction, &QAction::triggered, [this](bool) { ResetPicture(BackImageViewer); });
     // What the setup holds: a change marks the title.
     for (TTrackBar* slider : {MainMarginTrackBar, MainOpacityTrackBar})
         connect(slider, &TTrackBar::ValueChanged, this, [this] { MarkChanged(); });
@@ -519,6 +521,25 @@ void TMainForm::ShowSourcePictures()
     FitImageViewer(BackImageViewer);
 }
 
+void TMainForm::ResetPicture(TImageViewer* viewer)
+{
+    const bool dark = ShowingDark();
+    TPictureSet& set = PictureSets.Set(dark);
+    const TPictureSets defaults;
+    if (viewer == MainImageViewer) {
+        set.Main = dark ? QImage() : defaults.Light.Main; // the dark set then shows the light one's
+        set.MainPath.clear();
+        Compositor.ReleaseCopies();
+    } else {
+        set.Back = dark ? QImage() : defaults.Light.Back;
+        set.BackPath.clear();
+        set.BackColor.reset();
+    }
+    MarkChanged();
+    ShowSourcePictures();
+    SizeListViewChange();
+}
+
 void TMainForm::TargetsCBChange()
 {
     MarkChanged();
@@ -573,9 +594,18 @@ void TMainForm::BackImageViewerDblClick()
         LoadImageInto(BackImageViewer, *file);
 }
 
+namespace {
+
+bool IsSetupFile(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(u"quorrin", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void TMainForm::MainImageViewerDragOver(const QStringList& files, bool* accept)
 {
-    if (!files.isEmpty() && IsAcceptedImageFile(files.first()))
+    if (!files.isEmpty() && (IsAcceptedImageFile(files.first()) || IsSetupFile(files.first())))
         *accept = true;
 }
 
@@ -590,6 +620,10 @@ void TMainForm::MainImageViewerDragDrop(const QStringList& files)
 {
     if (files.isEmpty())
         return;
+    if (IsSetupFile(files.first())) { // a setup dropped anywhere opens
+        OpenSetup(files.first());
+        return;
+    }
     LoadImageInto(MainImageViewer, files.first());
     StartRipple(MainImageViewer, RippleEffect1, FloatAnimation1);
 }
@@ -598,6 +632,10 @@ void TMainForm::BackImageViewerDragDrop(const QStringList& files)
 {
     if (files.isEmpty())
         return;
+    if (IsSetupFile(files.first())) {
+        OpenSetup(files.first());
+        return;
+    }
     LoadImageInto(BackImageViewer, files.first());
     StartRipple(BackImageViewer, RippleEffect2, FloatAnimation2);
 }

@@ -61,6 +61,9 @@ public:
     void FloatAnimation1Finish();
     void FloatAnimation2Finish();
     void ShowHelp(); // F1: what the window does, in a message
+    // The viewer's picture back to its default: the built-in picture, or in
+    // the dark appearance the light one's.
+    void ResetPicture(TImageViewer* viewer);
     void TargetsCBChange();
     void AppearanceCBChange();
     void BackColorButtonClick();

@@ -13,6 +13,7 @@
 #include "target_list.h"
 #include "widgets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -180,6 +181,15 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
                               DockLayout::AnchorTop | DockLayout::AnchorRight);
 
     AttachRipple(page.BackImageViewer, page.RippleEffect2, page.FloatAnimation2);
+
+    // The source viewers' context menus take a picture back to its default.
+    for (auto [viewer, action] : {std::pair{page.MainImageViewer, &page.ResetMainAction},
+                                  std::pair{page.BackImageViewer, &page.ResetBackAction}}) {
+        *action = new QAction(viewer);
+        viewer->addAction(*action);
+        viewer->setContextMenuPolicy(Qt::ActionsContextMenu);
+        lang.Bind(*action, QStringLiteral("Reset picture"), [item = *action](const QString& text) { item->setText(text); });
+    }
 
     page.Splitter2->addWidget(page.MainImageLayout);
     page.Splitter2->addWidget(page.BackImageLayout);

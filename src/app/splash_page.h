@@ -1,5 +1,6 @@
 #pragma once
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -64,6 +65,8 @@ struct TSplashPageControls {
     QComboBox* TargetsCB = nullptr;  // the size list or a platform; see TargetChoice
     QComboBox* AppearanceCB = nullptr; // which set the viewers and the preview show
     QPushButton* BackColorButton = nullptr; // a plain background colour instead of the picture
+    QAction* ResetMainAction = nullptr; // the source viewers' context menus
+    QAction* ResetBackAction = nullptr;
     QListWidget* SizeListView = nullptr;
     int SizeListWidth = 0; // as built; a platform's paths widen it
     TImageViewer* SplashImageViewer = nullptr;
