@@ -114,6 +114,9 @@ private slots:
             w->ExportButtonClick();
             QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
             QCOMPARE(w.dialogs->messages.size(), 1);
+            // A platform's end names the lines the developer adds by hand.
+            QCOMPARE(w.dialogs->exportDetails.value(0).contains(QStringLiteral("To use them:")),
+                     targets != int(TargetChoice::SizeList));
             QVERIFY(w->HasUnsavedChanges());
             QVERIFY(w->SaveSetup(setup));
             QVERIFY(!w->HasUnsavedChanges());

@@ -76,10 +76,16 @@ void TExportFlow::Between(qsizetype index, qsizetype count)
         throw ExportCancelled{};
 }
 
-void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written)
+void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written, const QStringList& setup,
+                      const QStringList& warnings)
 {
-    dialogs_.ShowExportDone(parent, ExportDoneMessage(WithTrailingDelimiter(folder)), Text("ExportWrote").arg(written),
-                            folder, Text("Open folder"));
+    QString details = Text("ExportWrote").arg(written);
+    if (!warnings.isEmpty())
+        details += QStringLiteral("\n\n") + Text("ExportWarnings") + u'\n' + warnings.join(u'\n');
+    if (!setup.isEmpty()) // what the developer adds by hand: theme items, Info.plist keys
+        details += QStringLiteral("\n\n") + Text("ExportSetup") + u'\n' + setup.join(u'\n');
+    dialogs_.ShowExportDone(parent, ExportDoneMessage(WithTrailingDelimiter(folder)), details, folder,
+                            Text("Open folder"));
 }
 
 std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFolder, SplashAry targets,
@@ -130,8 +136,12 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
     if (!folder)
         return std::nullopt;
     qsizetype written = 0;
+    QStringList setup;
+    QStringList warnings;
     try {
         const ExportPlan plan = makePlan(*folder);
+        setup = plan.setup;
+        warnings = plan.warnings;
         QStringList paths = RelativePaths(plan.items);
         paths.removeDuplicates(); // a repeated path is written once
         const qsizetype total = paths.size() + plan.texts.size();
@@ -145,11 +155,14 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         PlanProgress progress;
         progress.picture = [&](const ExportedFile& file) {
             ++written;
+            for (const QString& warning : file.warnings)
+                warnings << file.item.relativePath + QStringLiteral(": ") + warning;
             if (!shown.isValid() || shown.elapsed() > 150)
                 show(file.item);
             Between(std::min(written, total - 1), total);
         };
         progress.text = [&](const TextFile&) { ++written; };
+        progress.warning = [&](const QString& warning) { warnings << warning; };
         WritePlan(plan, progress);
         if (!plan.items.isEmpty())
             show(plan.items.last()); // the preview ends on the last picture, as a size list's does
@@ -162,7 +175,7 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         throw;
     }
     Ended();
-    End(parent, *folder, written);
+    End(parent, *folder, written, setup, warnings);
     return folder;
 }
 

@@ -60,8 +60,10 @@ private:
     // Asks for the folder and shows the export running; nothing when the
     // dialog was cancelled.
     std::optional<QString> Begin(QWidget* parent, const QString& startFolder, qsizetype count);
-    // Shows the end of an export that wrote written files into folder.
-    void End(QWidget* parent, const QString& folder, qsizetype written);
+    // Shows the end of an export that wrote written files into folder, with
+    // what it warns of and the lines the developer adds by hand to use them.
+    void End(QWidget* parent, const QString& folder, qsizetype written, const QStringList& setup = {},
+             const QStringList& warnings = {});
     void Ended();
     // Shows progress, handles events; throws to stop when the user cancelled.
     void Between(qsizetype index, qsizetype count);
