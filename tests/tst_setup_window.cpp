@@ -114,8 +114,9 @@ private slots:
             w->ExportButtonClick();
             QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
             QCOMPARE(w.dialogs->messages.size(), 1);
+            QCOMPARE(w->ExportProgressBar->value(), w->ExportProgressBar->maximum());
             // A platform's end names the lines the developer adds by hand.
-            QCOMPARE(w.dialogs->exportDetails.value(0).contains(QStringLiteral("To use them:")),
+            QCOMPARE(w.dialogs->exportMore.value(0).startsWith(QStringLiteral("To use them:")),
                      targets != int(TargetChoice::SizeList));
             QVERIFY(w->HasUnsavedChanges());
             QVERIFY(w->SaveSetup(setup));

@@ -49,10 +49,13 @@ struct ScriptedDialogs : TDialogs {
     }
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
     QStringList exportDetails; // what the end of an export said beside its message
-    void ShowExportDone(QWidget*, const QString& text, const QString& details, const QString&, const QString&) override
+    QStringList exportMore; // the text to copy from
+    void ShowExportDone(QWidget*, const QString& text, const QString& details, const QString& more, const QString&,
+                        const QString&) override
     {
         messages << text;
         exportDetails << details;
+        exportMore << more;
     }
     void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
 

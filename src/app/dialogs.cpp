@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextEdit>
 #include <QUrl>
 
 namespace quorrin {
@@ -95,11 +97,22 @@ void TQtDialogs::ShowMessage(QWidget* parent, const QString& text)
     QMessageBox::information(parent, QStringLiteral("Quorrin"), text);
 }
 
-void TQtDialogs::ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
-                                const QString& openFolderLabel)
+void TQtDialogs::ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& more,
+                                const QString& folder, const QString& openFolderLabel)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Quorrin"), text, QMessageBox::Ok, parent);
     box.setInformativeText(details);
+    box.setDetailedText(more);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto* lines = box.findChild<QTextEdit*>()) { // code lines, whole, to copy from
+        lines->setLineWrapMode(QTextEdit::NoWrap);
+        lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        int widest = 0;
+        for (const QString& line : more.split(u'\n'))
+            widest = qMax(widest, lines->fontMetrics().horizontalAdvance(line));
+        const int character = lines->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        lines->setMinimumWidth(qBound(character * 40, widest + 2 * character, character * 100));
+    }
     QPushButton* open = box.addButton(openFolderLabel, QMessageBox::ActionRole);
     box.exec();
     if (box.clickedButton() == open)

@@ -30,12 +30,13 @@ public:
     enum class Unsaved { Save, Discard, Cancel };
     virtual Unsaved AskUnsaved(QWidget* parent, const QString& text) = 0;
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
-    // The message that ends an export, with what it wrote (details) and a way
+    // The message that ends an export, with what it wrote (details), text to
+    // copy from (more: the lines a platform's files need by hand) and a way
     // to open the folder; by default the message alone.
-    virtual void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
-                                const QString& openFolderLabel)
+    virtual void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& more,
+                                const QString& folder, const QString& openFolderLabel)
     {
-        (void)details, (void)folder, (void)openFolderLabel;
+        (void)details, (void)more, (void)folder, (void)openFolderLabel;
         ShowMessage(parent, text);
     }
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
@@ -53,8 +54,8 @@ public:
     std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) override;
     Unsaved AskUnsaved(QWidget* parent, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
-    void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& folder,
-                        const QString& openFolderLabel) override;
+    void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& more,
+                        const QString& folder, const QString& openFolderLabel) override;
     void ShowError(QWidget* parent, const QString& text, const QString& details) override;
 };
 

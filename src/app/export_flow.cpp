@@ -82,9 +82,10 @@ void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written,
     QString details = Text("ExportWrote").arg(written);
     if (!warnings.isEmpty())
         details += QStringLiteral("\n\n") + Text("ExportWarnings") + u'\n' + warnings.join(u'\n');
+    QString more;
     if (!setup.isEmpty()) // what the developer adds by hand: theme items, Info.plist keys
-        details += QStringLiteral("\n\n") + Text("ExportSetup") + u'\n' + setup.join(u'\n');
-    dialogs_.ShowExportDone(parent, ExportDoneMessage(WithTrailingDelimiter(folder)), details, folder,
+        more = Text("ExportSetup") + u'\n' + setup.join(u'\n');
+    dialogs_.ShowExportDone(parent, ExportDoneMessage(WithTrailingDelimiter(folder)), details, more, folder,
                             Text("Open folder"));
 }
 
@@ -164,6 +165,7 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         progress.text = [&](const TextFile&) { ++written; };
         progress.warning = [&](const QString& warning) { warnings << warning; };
         WritePlan(plan, progress);
+        SetProgress(total - 1, total - 1);
         if (!plan.items.isEmpty())
             show(plan.items.last()); // the preview ends on the last picture, as a size list's does
     } catch (const ExportCancelled&) {
