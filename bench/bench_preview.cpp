@@ -77,31 +77,35 @@ int main(int argc, char** argv)
                 opacity.cpu);
 
     // A platform's picture: plan the tree, render its first iOS picture, show
-    // it. The window gives the plan its pictures, as here.
-    const PictureMap pictures{{QStringLiteral("main"), inputs.mainImage},
-                              {QStringLiteral("background"), inputs.background}};
-    std::vector<double> plan, render, view;
-    for (int i = 0; i < refreshes; ++i) {
-        const Options options{{QStringLiteral("preset"), QStringLiteral("all")},
-                              {QStringLiteral("margin"), QString::number(30 - 0.25 * i)}};
-        QElapsedTimer timer;
-        timer.start();
-        const ExportPlan tree = PlanExport(options, pictures);
-        const qint64 planned = timer.nsecsElapsed();
-        const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
-            return it.relativePath.contains(QStringLiteral("Splash.imageset"));
-        });
-        QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
-        const qint64 rendered = timer.nsecsElapsed();
-        viewer.SetBitmap(std::move(picture));
-        FitImageViewer(&viewer);
-        viewer.viewport()->repaint();
-        const qint64 shown = timer.nsecsElapsed();
-        plan.push_back(planned / 1e6);
-        render.push_back((rendered - planned) / 1e6);
-        view.push_back((shown - rendered) / 1e6);
-    }
+    // it; with the pictures the window holds, and with none given, as the
+    // command line plans (every picture made or read again).
+    const PictureMap held{{QStringLiteral("main"), inputs.mainImage}, {QStringLiteral("background"), inputs.background}};
     std::printf("platform picture (iOS 2400 x 2400 of all platforms), median of %d refreshes\n", refreshes);
-    std::printf("  plan %.2f ms + render %.2f ms + view %.2f ms\n", Median(plan), Median(render), Median(view));
+    for (const PictureMap& pictures : {held, PictureMap()}) {
+        std::vector<double> plan, render, view;
+        for (int i = 0; i < refreshes; ++i) {
+            const Options options{{QStringLiteral("preset"), QStringLiteral("all")},
+                                  {QStringLiteral("margin"), QString::number(30 - 0.25 * i)}};
+            QElapsedTimer timer;
+            timer.start();
+            const ExportPlan tree = PlanExport(options, pictures);
+            const qint64 planned = timer.nsecsElapsed();
+            const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
+                return it.relativePath.contains(QStringLiteral("Splash.imageset"));
+            });
+            QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+            const qint64 rendered = timer.nsecsElapsed();
+            viewer.SetBitmap(std::move(picture));
+            FitImageViewer(&viewer);
+            viewer.viewport()->repaint();
+            const qint64 shown = timer.nsecsElapsed();
+            plan.push_back(planned / 1e6);
+            render.push_back((rendered - planned) / 1e6);
+            view.push_back((shown - rendered) / 1e6);
+        }
+        std::printf("  %-22s plan %6.2f ms + render %6.2f ms + view %5.2f ms\n",
+                    pictures.isEmpty() ? "pictures made again" : "the window's pictures", Median(plan), Median(render),
+                    Median(view));
+    }
     return 0;
 }

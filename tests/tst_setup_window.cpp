@@ -350,6 +350,30 @@ private slots:
         QCOMPARE(w->BackImageViewer->Bitmap(), TPictureSets().Light.Back);
     }
 
+    // Ctrl+Shift+S saves as, Ctrl+S saves to the same file, Ctrl+O opens.
+    void shortcuts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keys.quorrin"));
+        Window w;
+        w->MainOpacityTrackBar->SetValue(40);
+        w.dialogs->setupFiles = {path};
+        QTest::keyClick(w.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w->SetupPath(), path);
+        QVERIFY(!w->HasUnsavedChanges());
+        w->MainOpacityTrackBar->SetValue(60);
+        QTest::keyClick(w.form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!w->HasUnsavedChanges());
+        QCOMPARE(w.dialogs->setupFiles.size(), 0); // no dialog the second time
+        w.dialogs->setupFiles = {QStringLiteral(QUORRIN_TEST_PICTURES "/ios.quorrin")};
+        QTest::keyClick(w.form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w->TargetsCB->currentIndex(), int(TargetChoice::Ios));
+
+        Window again;
+        QVERIFY(again->OpenSetup(path));
+        QCOMPARE(again->MainOpacityTrackBar->Value(), 60.0);
+    }
+
     // A setup file dropped on either viewer opens.
     void dropSetupFile()
     {

@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
@@ -335,7 +334,7 @@ void TMainForm::SizeListViewChange()
 void TMainForm::RenderSplash(int index)
 {
     if (ShowsPreset()) {
-        if (index < 0 || index >= PresetItems.size())
+        if (index < 0 || index >= PresetItems.size() || PresetInputSets.isEmpty())
             return;
         const ExportItem& item = PresetItems[index];
         const int set = std::clamp(item.inputSet, 0, int(PresetInputSets.size()) - 1);
