@@ -356,6 +356,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keys.quorrin"));
         Window w;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
         w->MainOpacityTrackBar->SetValue(40);
         w.dialogs->setupFiles = {path};
         QTest::keyClick(w.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
