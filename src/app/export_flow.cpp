@@ -89,6 +89,22 @@ void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written,
                             Text("Open folder"));
 }
 
+bool TExportFlow::Completed(const std::function<void()>& work, const qsizetype& written)
+{
+    try {
+        work();
+    } catch (const ExportCancelled&) {
+        Ended();
+        progressBar_->setFormat(Text("ExportCancelled").arg(written));
+        return false;
+    } catch (...) {
+        Ended();
+        throw;
+    }
+    Ended();
+    return true;
+}
+
 std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFolder, SplashAry targets,
                                         SplashCompositor& compositor)
 {
@@ -114,18 +130,8 @@ std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFol
         if (!picture.isNull())
             hooks_.showPicture(picture);
     };
-    try {
-        ExportSplashes(targets, output, compositor, hooks);
-    } catch (const ExportCancelled&) {
-        Ended();
-        progressBar_->setFormat(Text("ExportCancelled").arg(written));
-        return folder;
-    } catch (...) {
-        Ended();
-        throw;
-    }
-    Ended();
-    End(parent, *folder, written);
+    if (Completed([&] { ExportSplashes(targets, output, compositor, hooks); }, written))
+        End(parent, *folder, written);
     return folder;
 }
 
@@ -139,7 +145,7 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
     qsizetype written = 0;
     QStringList setup;
     QStringList warnings;
-    try {
+    const auto work = [&] {
         const ExportPlan plan = makePlan(*folder);
         setup = plan.setup;
         warnings = plan.warnings;
@@ -168,16 +174,9 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         SetProgress(total - 1, total - 1);
         if (!plan.items.isEmpty())
             show(plan.items.last()); // the preview ends on the last picture, as a size list's does
-    } catch (const ExportCancelled&) {
-        Ended();
-        progressBar_->setFormat(Text("ExportCancelled").arg(written));
-        return folder;
-    } catch (...) {
-        Ended();
-        throw;
-    }
-    Ended();
-    End(parent, *folder, written, setup, warnings);
+    };
+    if (Completed(work, written))
+        End(parent, *folder, written, setup, warnings);
     return folder;
 }
 

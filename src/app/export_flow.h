@@ -65,6 +65,9 @@ private:
     void End(QWidget* parent, const QString& folder, qsizetype written, const QStringList& setup = {},
              const QStringList& warnings = {});
     void Ended();
+    // Runs an export's work and ends it: false when the user cancelled it
+    // after written files; an error passes on.
+    bool Completed(const std::function<void()>& work, const qsizetype& written);
     // Shows progress, handles events; throws to stop when the user cancelled.
     void Between(qsizetype index, qsizetype count);
     void SetProgress(qsizetype value, qsizetype maximum);
