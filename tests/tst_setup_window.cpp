@@ -132,7 +132,9 @@ private slots:
 
         const QString fromCommandLine = dir.filePath(QStringLiteral("cli"));
         QString err;
-        QCOMPARE(RunProgram({QStringLiteral("--setup"), setup, QStringLiteral("--export"), fromCommandLine}, &err), 0);
+        // The folder given beside the file overrides the file's.
+        const int code = RunProgram({QStringLiteral("--setup"), setup, QStringLiteral("--export"), fromCommandLine}, &err);
+        QVERIFY2(code == 0, qPrintable(err));
         const QMap<QString, QByteArray> window = FilesBelow(fromWindow);
         const QMap<QString, QByteArray> commandLine = FilesBelow(fromCommandLine);
         QVERIFY(window.size() >= 3);
