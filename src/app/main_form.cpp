@@ -5,6 +5,7 @@
 #include "image_files.h"
 #include "image_viewer.h"
 #include "keyboard_services.h"
+#include "setup_file.h"
 #include "label_format.h"
 #include "locale_name.h"
 #include "ripple_effect.h"
@@ -314,14 +315,19 @@ void TMainForm::FillSizeList()
     SizeListView->setUpdatesEnabled(true);
 }
 
-void TMainForm::SizeListViewChange()
+void TMainForm::ShowSliderLabels()
 {
-    ShowSizeNote(); // in the current language
     const QString separator = UserDecimalSeparator();
     MainMarginLabel->setText(
         FormatLabel(Lang1.LookUpText(QStringLiteral("MainMargin")), MainMarginTrackBar->Value(), separator));
     MainOpacityLabel->setText(
         FormatLabel(Lang1.LookUpText(QStringLiteral("MainOpacity")), MainOpacityTrackBar->Value(), separator));
+}
+
+void TMainForm::SizeListViewChange()
+{
+    ShowSizeNote(); // in the current language
+    ShowSliderLabels();
     if (ShowsPreset() && MainTabControl->currentWidget() == SplashTab) {
         RefreshPresetPreview(); // renders the selected picture
         return;
@@ -371,24 +377,16 @@ bool TMainForm::ShowingDark() const
 void TMainForm::RefreshPresetPreview()
 {
     PictureMap pictures;
-    Options options = SetupOptions(&pictures);
-    options.remove(QStringLiteral("export"));
+    const Options options = SetupOptions(&pictures);
     const ExportPlan plan = PlanExport(options, pictures);
     // The appearance shown: the light pictures, or the dark ones where the
     // tree has them.
-    QList<qsizetype> shown;
-    const bool dark = ShowingDark();
-    for (qsizetype i = 0; i < plan.items.size(); ++i) {
-        const int set = plan.items[i].inputSet;
-        const bool darkSet = set == kSplashDark || set == kIosSplashDark || set == kIconDark || set == kLogoDark
-                             || set == kBackgroundDark || set == kWebDark;
-        if (darkSet == dark || (dark && !plan.withDark))
-            shown << i;
-    }
-    PresetInputSets = plan.inputSets;
+    const bool dark = ShowingDark() && plan.withDark;
     QList<ExportItem> items;
-    for (qsizetype i : shown)
-        items << plan.items[i];
+    for (const ExportItem& item : plan.items)
+        if (IsDarkInputSet(item.inputSet) == dark)
+            items << item;
+    PresetInputSets = plan.inputSets;
     const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);
     PresetItems = items;
     if (!samePaths) {
@@ -451,15 +449,13 @@ void TMainForm::ShowPreview(QImage picture)
 
 void TMainForm::ExportButtonClick()
 {
-    const QString start = ExportFolder.isEmpty() ? QString() : ExportFolder;
     std::optional<QString> folder;
     if (ShowsPreset() || PictureSets.HasDark()) {
         folder = ExportFlow->RunPlan(
-            this, start,
+            this, ExportFolder,
             [this](const QString& chosen) {
                 PictureMap pictures;
-                Options options = SetupOptions(&pictures);
-                options.insert(QStringLiteral("export"), chosen);
+                const Options options = SetupOptions(&pictures);
                 ExportPlan plan = PlanExport(options, pictures);
                 plan.folder = chosen;
                 return plan;
@@ -468,7 +464,7 @@ void TMainForm::ExportButtonClick()
     } else {
         // The size list goes target by target, as the window shows them,
         // with the window's settings as they are at each.
-        folder = ExportFlow->Run(this, start, SplashAry, Compositor);
+        folder = ExportFlow->Run(this, ExportFolder, SplashAry, Compositor);
     }
     if (folder && QDir::cleanPath(*folder) != QDir::cleanPath(ExportFolder)) {
         ExportFolder = QDir::cleanPath(*folder);
@@ -501,23 +497,29 @@ void TMainForm::LoadImageInto(TImageViewer* viewer, const QString& path)
         set.BackColor.reset(); // a picture replaces the plain colour
     }
     MarkChanged();
-    ShowSourcePictures();
+    ShowSourcePicture(viewer);
     SizeListViewChange();
 }
 
-void TMainForm::ShowSourcePictures()
+void TMainForm::ShowSourcePicture(TImageViewer* viewer)
 {
     const bool dark = ShowingDark();
-    MainImageViewer->SetBitmap(PictureSets.MainImage(dark));
-    if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark)) {
+    if (viewer == MainImageViewer) {
+        MainImageViewer->SetBitmap(PictureSets.MainImage(dark));
+    } else if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark)) {
         QImage swatch(64, 64, QImage::Format_ARGB32_Premultiplied); // a plain colour, large enough to see
         swatch.fill(*colour);
         BackImageViewer->SetBitmap(swatch);
     } else {
         BackImageViewer->SetBitmap(PictureSets.Background(dark));
     }
-    FitImageViewer(MainImageViewer);
-    FitImageViewer(BackImageViewer);
+    FitImageViewer(viewer);
+}
+
+void TMainForm::ShowSourcePictures()
+{
+    ShowSourcePicture(MainImageViewer);
+    ShowSourcePicture(BackImageViewer);
 }
 
 void TMainForm::ResetPicture(TImageViewer* viewer)
@@ -535,7 +537,7 @@ void TMainForm::ResetPicture(TImageViewer* viewer)
         set.BackColor.reset();
     }
     MarkChanged();
-    ShowSourcePictures();
+    ShowSourcePicture(viewer);
     SizeListViewChange();
 }
 
@@ -563,7 +565,7 @@ void TMainForm::BackColorButtonClick()
         return;
     PictureSets.Set(dark).BackColor = *colour;
     MarkChanged();
-    ShowSourcePictures();
+    ShowSourcePicture(BackImageViewer);
     SizeListViewChange();
 }
 
@@ -592,15 +594,6 @@ void TMainForm::BackImageViewerDblClick()
     if (const auto file = Dialogs->OpenImageFile(this))
         LoadImageInto(BackImageViewer, *file);
 }
-
-namespace {
-
-bool IsSetupFile(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(u"quorrin", Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 void TMainForm::MainImageViewerDragOver(const QStringList& files, bool* accept)
 {

@@ -112,7 +112,9 @@ private:
     void RenderSplash(int index);
     SplashInputs CurrentInputs() const;
     void ShowPreview(QImage picture);
-    void ShowSourcePictures(); // the shown appearance's, in the two viewers
+    void ShowSourcePicture(TImageViewer* viewer); // the shown appearance's
+    void ShowSourcePictures();                    // in both viewers
+    void ShowSliderLabels();
     void RefreshPresetPreview();
     void SetListWidth(int width);
     bool ShowingDark() const;

@@ -66,15 +66,15 @@ Options TMainForm::SetupOptions(PictureMap* pictures) const
             options.insert(QStringLiteral("nine-patch"), QString());
         if (KeptOptions.contains(QStringLiteral("logo-width")))
             options.insert(QStringLiteral("logo-width"), KeptOptions[QStringLiteral("logo-width")]);
-        const bool android = preset == u"android" || preset == u"all";
-        if (android && KeptOptions.contains(QStringLiteral("icon-background-color")))
-            options.insert(QStringLiteral("icon-background-color"), KeptOptions[QStringLiteral("icon-background-color")]);
-        if (!android) {
-            options.remove(QStringLiteral("branding"));
-            loaded.remove(QStringLiteral("branding"));
-        }
     } else {
         options.insert(kSizesTextOption, SizeMemo->toPlainText());
+    }
+    // Android's own values, which the other targets refuse.
+    const bool android =
+        targets.preset && (qstrcmp(targets.preset, "android") == 0 || qstrcmp(targets.preset, "all") == 0);
+    if (android && KeptOptions.contains(QStringLiteral("icon-background-color")))
+        options.insert(QStringLiteral("icon-background-color"), KeptOptions[QStringLiteral("icon-background-color")]);
+    if (!android) {
         options.remove(QStringLiteral("branding"));
         loaded.remove(QStringLiteral("branding"));
     }
@@ -134,8 +134,8 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
 
     PresetItems.clear();
     ShowSourcePictures();
-    MainTabControlChange();
-    SizeListViewChange(); // the labels of the sliders
+    ShowSliderLabels();
+    MainTabControlChange(); // the list and the preview, when the Splash tab shows
 }
 
 bool TMainForm::OpenSetup(const QString& path)

@@ -1,5 +1,7 @@
 #include "start_mode.h"
 
+#include "setup_file.h"
+
 #include <QFileInfo>
 
 namespace quorrin {
@@ -51,7 +53,7 @@ StartArguments DecideStart(const QStringList& arguments)
         files.append(argument);
         ++i;
     }
-    if (files.size() == 1 && QFileInfo(files.first()).suffix().compare(u"quorrin", Qt::CaseInsensitive) == 0) {
+    if (files.size() == 1 && IsSetupFile(files.first())) {
         start.setup = files.first();
         start.mode = StartMode::WindowWithSetup;
         return start;

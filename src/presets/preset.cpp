@@ -91,6 +91,21 @@ PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const
     return tree;
 }
 
+bool IsDarkInputSet(int set)
+{
+    switch (set) {
+    case kSplashDark:
+    case kIosSplashDark:
+    case kIconDark:
+    case kLogoDark:
+    case kBackgroundDark:
+    case kWebDark:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QImage TransparentPicture()
 {
     QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);

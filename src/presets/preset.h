@@ -45,6 +45,9 @@ enum PresetInputSet : int {
     kPresetInputSetCount,
 };
 
+// Whether an input set is one of the dark appearance's.
+bool IsDarkInputSet(int set);
+
 // A text file a platform tree needs beside its pictures.
 struct TextFile {
     QString relativePath;

@@ -186,6 +186,11 @@ QByteArray SetupDocument(const Options& options, const QString& path)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+bool IsSetupFile(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(u"quorrin", Qt::CaseInsensitive) == 0;
+}
+
 Options MergeSetup(const Options& file, const Options& commandLine)
 {
     Options merged = file;

@@ -30,6 +30,9 @@ Options ReadSetupFile(const QString& path, QStringList& warnings);
 // written relative to the file's folder.
 QByteArray SetupDocument(const Options& options, const QString& path);
 
+// Whether path names a setup file: its name ends in ".quorrin".
+bool IsSetupFile(const QString& path);
+
 // The file's options with the command line's over them: an option given on
 // the command line replaces the file's, and its alternatives (--sizes for a
 // preset, a colour for a picture) too.
