@@ -52,6 +52,18 @@ int main(int argc, char** argv)
     qtArgv.push_back(nullptr);
     int qtArgc = int(qtArguments.size());
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display Qt would abort with a core dump; say what to do instead.
+    const bool platformGiven = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                               || start.qtArguments.contains(QStringLiteral("-platform"))
+                               || !start.qtArguments.filter(QStringLiteral("-platform=")).isEmpty();
+    if (!platformGiven && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "quorrin: no display to open the window on; the command line exports without one "
+                             "(quorrin --setup FILE, quorrin --help).\n");
+        return 1;
+    }
+#endif
+
     quorrin::keyboard::RegisterPlatformServices();
     QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("Quorrin"));
