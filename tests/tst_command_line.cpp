@@ -225,8 +225,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/2732x99999.png"))));
         if (QTest::currentDataTag() == QLatin1String("version"))
             QCOMPARE(run.out, QStringLiteral("quorrin " QUORRIN_VERSION "\n"));
-        if (QTest::currentDataTag() == QLatin1String("empty target")) // the file before it is complete
-            QCOMPARE(QImage(dir.filePath(QStringLiteral("out/10x10.png"))).size(), QSize(10, 10));
+        if (QTest::currentDataTag() == QLatin1String("empty target")) // all or nothing: the file before it is not written
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/10x10.png"))));
     }
 
     void help()
@@ -590,8 +590,8 @@ private slots:
         const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
         QVERIFY(!document.value("ok").toBool());
         QCOMPARE(document.value("error").toString(), QStringLiteral("20x99999.png: Bitmap size too big."));
-        QCOMPARE(document.value("files").toArray().size(), 1);
-        QVERIFY(!QFileInfo::exists(dir.filePath("out/30x30.png")));
+        QCOMPARE(document.value("files").toArray().size(), 0); // all or nothing
+        QVERIFY(QDir(dir.filePath("out")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     // The trees each preset writes: paths, sizes, nine-patch rings.

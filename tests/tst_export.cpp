@@ -1,6 +1,6 @@
 #include "builtin_pictures.h"
 #include "export.h"
-#include "export_folder.h"
+#include "export_lock.h"
 #include "file_writer.h"
 #include "nine_patch.h"
 #include "splash_error.h"
@@ -179,7 +179,7 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::newRow("subfolder out") << "res/drawable" << true << true;
         QTest::newRow("top folder out") << "res" << true << true;
-        QTest::newRow("subfolder inside") << "res/drawable" << false << false;
+        QTest::newRow("subfolder inside") << "res/drawable" << false << true;
         QTest::newRow("export folder itself") << "" << true << false;
     }
 
@@ -229,7 +229,7 @@ private slots:
     void lockedFolderIsRefused()
     {
         QTemporaryDir dir;
-        QLockFile other(dir.filePath(ExportFolderGuard::LockFileName()));
+        QLockFile other(dir.filePath(ExportLock::LockFileName()));
         QVERIFY(other.tryLock(0));
         QString error;
         try {
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         other.unlock();
         QCOMPARE(Export(ParseSplashSizes({QStringLiteral("10 x 10")}), dir.path()).size(), 1);
-        QVERIFY(!QFileInfo::exists(dir.filePath(ExportFolderGuard::LockFileName())));
+        QVERIFY(!QFileInfo::exists(dir.filePath(ExportLock::LockFileName())));
     }
 
     // What a killed export left beside its files goes; other hidden files stay.

@@ -286,8 +286,9 @@ private slots:
         QCOMPARE(a, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
-    // A platform's export cancelled: only complete files, no text file
-    // describing pictures that were not written, no completion message.
+    // A platform's export cancelled: the tree is written whole or not at
+    // all, so nothing is written, not even a temporary file; no completion
+    // message.
     void cancelPlatformExport()
     {
         QTemporaryDir dir;
@@ -304,13 +305,8 @@ private slots:
         poll.stop();
         QVERIFY(w.dialogs->messages.isEmpty());
         QVERIFY(w.dialogs->errors.isEmpty());
-        const QMap<QString, QByteArray> files = FilesBelow(dir.path());
-        QVERIFY(!files.isEmpty());
-        for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            QVERIFY2(!QFileInfo(it.key()).fileName().startsWith(u'.'), qPrintable(it.key()));
-            QVERIFY2(!QImage::fromData(it.value()).isNull(), qPrintable(it.key()));
-        }
-        QVERIFY(w->ExportProgressBar->text().startsWith(QStringLiteral("Cancelled: %1 files").arg(files.size())));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QCOMPARE(w->ExportProgressBar->text(), QStringLiteral("Cancelled: nothing was written; the folder is as it was."));
         QVERIFY(w->ExportButton->isEnabled());
     }
 

@@ -89,13 +89,14 @@ void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written,
                             Text("Open folder"));
 }
 
-bool TExportFlow::Completed(const std::function<void()>& work, const qsizetype& written)
+bool TExportFlow::Completed(const std::function<void()>& work, const qsizetype& written, bool whole)
 {
     try {
         work();
     } catch (const ExportCancelled&) {
         Ended();
-        progressBar_->setFormat(Text("ExportCancelled").arg(written));
+        // A platform's tree is written whole or not at all.
+        progressBar_->setFormat(whole ? Text("ExportCancelledWhole") : Text("ExportCancelled").arg(written));
         return false;
     } catch (...) {
         Ended();
@@ -160,13 +161,17 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
             shown.start();
         };
         PlanProgress progress;
+        qsizetype made = 0;
+        progress.made = [&](const ExportedFile& file) {
+            ++made;
+            if (!shown.isValid() || shown.elapsed() > 150)
+                show(file.item);
+            Between(std::min(made, total - 1), total);
+        };
         progress.picture = [&](const ExportedFile& file) {
             ++written;
             for (const QString& warning : file.warnings)
                 warnings << file.item.relativePath + QStringLiteral(": ") + warning;
-            if (!shown.isValid() || shown.elapsed() > 150)
-                show(file.item);
-            Between(std::min(written, total - 1), total);
         };
         progress.text = [&](const TextFile&) { ++written; };
         progress.warning = [&](const QString& warning) { warnings << warning; };
@@ -175,7 +180,7 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         if (!plan.items.isEmpty())
             show(plan.items.last()); // the preview ends on the last picture, as a size list's does
     };
-    if (Completed(work, written))
+    if (Completed(work, written, true))
         End(parent, *folder, written, setup, warnings);
     return folder;
 }

@@ -67,7 +67,7 @@ private:
     void Ended();
     // Runs an export's work and ends it: false when the user cancelled it
     // after written files; an error passes on.
-    bool Completed(const std::function<void()>& work, const qsizetype& written);
+    bool Completed(const std::function<void()>& work, const qsizetype& written, bool whole = false);
     // Shows progress, handles events; throws to stop when the user cancelled.
     void Between(qsizetype index, qsizetype count);
     void SetProgress(qsizetype value, qsizetype maximum);

@@ -8,11 +8,15 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) makes a write fail with "File too large",
+    // which the export reports, rather than end the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList arguments;
     QList<qsizetype> undecodable; // arguments that do not survive the trip to text and back
     for (int i = 0; i < argc; ++i) {

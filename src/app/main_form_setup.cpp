@@ -108,7 +108,9 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
     for (const char* name : {"logo-width", "icon-background-color"})
         if (options.contains(QLatin1String(name)))
             KeptOptions.insert(QLatin1String(name), options[QLatin1String(name)]);
-    ExportFolder = options.value(QStringLiteral("export"));
+    // A folder outside the setup's is only where the folder dialog starts:
+    // the user sees it there and confirms it or chooses another.
+    ExportFolder = options.value(QStringLiteral("export"), options.value(kExportOutsideOption));
     {
         const QSignalBlocker quiet(TargetsCB);
         TargetsCB->setCurrentIndex(TargetChoiceOf(options));

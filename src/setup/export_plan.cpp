@@ -1,15 +1,16 @@
 #include "export_plan.h"
 
+#include "bounded_file.h"
 #include "builtin_pictures.h"
-#include "export_folder.h"
-#include "file_writer.h"
 #include "image_files.h"
 #include "setup_file.h"
 #include "splash_error.h"
+#include "tree_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <filesystem>
 #include <system_error>
@@ -34,7 +35,8 @@ QString SkippedLineWarning(const QString& source, const SkippedSizeLine& skipped
     return text + u'.';
 }
 
-// The size list file, read whole only when it is small enough.
+// The size list file, read up to its limit: a pipe or device that gives more
+// is refused by what it gave.
 QByteArray ReadSizeFile(const QString& path, QIODevice* in)
 {
     const bool standardInput = path == u"-";
@@ -42,31 +44,28 @@ QByteArray ReadSizeFile(const QString& path, QIODevice* in)
     const auto tooLarge = [&name] {
         return SplashError(QStringLiteral("\"%1\" is larger than 1 MiB: too large for a size list.").arg(name));
     };
-    QFile file;
-    QIODevice* device = in; // reads block until data come or the input ends
-    if (standardInput && !in)
-        throw SplashError(QStringLiteral("No standard input to read the size list from."));
     if (!standardInput) {
-        file.setFileName(path);
-        const QFileInfo info(path);
-        if (info.isDir())
-            throw SplashError(QStringLiteral("\"%1\" is a folder, not a size list.").arg(name));
-        if (info.isFile() && info.size() > kMaxSizeTextBytes)
+        const BoundedRead file = ReadBoundedFile(path, kMaxSizeTextBytes, true);
+        switch (file.status) {
+        case BoundedRead::Status::Read:
+            return file.data;
+        case BoundedRead::Status::NotRegular:
+            throw SplashError(QStringLiteral("\"%1\" is %2, not a size list.").arg(name, file.reason));
+        case BoundedRead::Status::TooLarge:
             throw tooLarge();
-        if (!file.open(QIODevice::ReadOnly))
-            throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
-        device = &file;
+        case BoundedRead::Status::Failed:
+            throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.reason));
+        }
     }
-    QByteArray data;
+    if (!in)
+        throw SplashError(QStringLiteral("No standard input to read the size list from."));
+    QByteArray data; // reads block until data come or the input ends
     while (data.size() <= kMaxSizeTextBytes) {
-        const QByteArray chunk = device->read(kMaxSizeTextBytes + 1 - data.size());
+        const QByteArray chunk = in->read(kMaxSizeTextBytes + 1 - data.size());
         if (chunk.isEmpty())
             break;
         data += chunk;
     }
-    if (const auto* fileDevice = qobject_cast<const QFileDevice*>(device);
-        fileDevice && fileDevice->error() != QFileDevice::NoError)
-        throw SplashError(QStringLiteral("Cannot read file \"%1\". %2").arg(name, fileDevice->errorString()));
     if (data.size() > kMaxSizeTextBytes)
         throw tooLarge();
     return data;
@@ -74,40 +73,17 @@ QByteArray ReadSizeFile(const QString& path, QIODevice* in)
 
 // A text file that Quorrin names but a developer may have made is replaced
 // only when it carries Quorrin's mark.
-void CheckOwnFiles(const ExportPlan& plan)
+void CheckOwnFiles(const ExportPlan& plan, const TreeWriter& writer)
 {
     for (const TextFile& text : plan.texts) {
         if (text.ownMark.isEmpty())
             continue;
-        QFile file(WithTrailingDelimiter(plan.folder) + text.relativePath);
-        if (!file.exists())
-            continue;
-        if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains(text.ownMark))
+        const std::optional<QByteArray> existing = writer.Existing(text.relativePath, 4096);
+        if (existing && !existing->contains(text.ownMark))
             throw SplashError(QStringLiteral("\"%1\" was not written by Quorrin: it is not replaced. Move it away, "
                                              "or use it as it is.")
                                   .arg(Native(text.relativePath)));
     }
-}
-
-// Removes the files of the tree's other variants that stand in it (a
-// splash.png beside the new splash.9.png, say); returns their paths.
-QStringList RemoveOtherVariants(const ExportPlan& plan)
-{
-    QStringList removed;
-    const QString root = WithTrailingDelimiter(plan.folder);
-    for (const QString& path : plan.otherVariants) {
-        const QFileInfo info(root + path);
-        if ((!info.isFile() && !info.isSymLink()) || !QFile::remove(root + path))
-            continue;
-        removed.append(path);
-        // A folder left empty by it goes too: an empty colour set, say.
-        for (QString folder = QFileInfo(path).path(); folder != u"." && !folder.isEmpty();
-             folder = QFileInfo(folder).path()) {
-            if (!QDir(root).rmdir(folder))
-                break;
-        }
-    }
-    return removed;
 }
 
 // Pictures in an image set Quorrin writes that its Contents.json does not name.
@@ -163,14 +139,8 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
     if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
         throw UsageError{QStringLiteral("--logo-width goes with --preset.")};
     std::optional<double> logoWidth;
-    if (options.contains(QStringLiteral("logo-width"))) {
-        bool ok = false;
-        const double width = options[QStringLiteral("logo-width")].toDouble(&ok);
-        if (!ok || !(width > 0 && width <= 10000))
-            throw UsageError{QStringLiteral("--logo-width takes a width from 0 to 10000, not \"%1\".")
-                                 .arg(Printable(options[QStringLiteral("logo-width")]))};
-        logoWidth = width;
-    }
+    if (options.contains(QStringLiteral("logo-width"))) // a logo under 1 dp or point would have no pixel
+        logoWidth = Number(options, QStringLiteral("logo-width"), 0, 1, 10000);
     const std::optional<QColor> iconBackgroundColour = Colour(options, QStringLiteral("icon-background-color"));
     PictureFormat format = PictureFormat::Png;
     if (options.contains(QStringLiteral("format"))) {
@@ -184,10 +154,7 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         throw UsageError{QStringLiteral("--quality goes with --format jpeg.")};
 
     ExportPlan plan;
-    plan.jpegQuality = int(Percent(options, QStringLiteral("quality"), kDefaultJpegQuality, 100));
-    if (plan.jpegQuality < 1)
-        throw UsageError{QStringLiteral("--quality takes a number from 1 to 100, not \"%1\".")
-                             .arg(Printable(options[QStringLiteral("quality")]))};
+    plan.jpegQuality = int(Number(options, QStringLiteral("quality"), kDefaultJpegQuality, 1, 100));
     SplashInputs light;
     light.marginPercent = Percent(options, QStringLiteral("margin"), 20, 99);
     light.opacityPercent = Percent(options, QStringLiteral("opacity"), 100, 100);
@@ -324,6 +291,11 @@ ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODev
 
 ExportPlan MakePlan(const Options& options, QIODevice* in)
 {
+    if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
+        throw UsageError{QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's folder: a "
+                                        "setup file may only export below its own folder. Give --export DIR to "
+                                        "export there.")
+                             .arg(Printable(QDir::toNativeSeparators(options[kExportOutsideOption]), 200))};
     if (!options.contains(QStringLiteral("export")))
         throw UsageError{QStringLiteral("--export DIR is required.")};
     return AsExportFailure([&] {
@@ -340,32 +312,36 @@ void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
         QStringList paths = RelativePaths(plan.items);
         for (const TextFile& text : plan.texts)
             paths.append(text.relativePath);
-        const ExportFolderGuard guard(plan.folder, paths + plan.otherVariants); // removals stay inside too
-        CheckOwnFiles(plan);
+        // Every file is made beside its name first; only when all are made do
+        // they take their names, so that a failure leaves the tree as it was.
+        TreeWriter writer(plan.folder, paths, plan.otherVariants);
+        CheckOwnFiles(plan, writer);
         ExportSettings settings;
         settings.inputSets = plan.inputSets;
         settings.skipRepeatedPaths = true;
-        settings.guardFolder = false;
         settings.jpegQuality = plan.jpegQuality;
-        settings.committed = progress.picture;
-        ExportItems(plan.items, plan.folder, settings);
+        settings.made = progress.made;
+        const QList<ExportedFile> pictures = StageItems(plan.items, writer, settings);
         for (const TextFile& text : plan.texts) {
             try {
-                const QString path = WithTrailingDelimiter(plan.folder) + text.relativePath;
-                if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-                    throw SplashError(QStringLiteral("Cannot create the folder \"%1\".")
-                                          .arg(Native(QFileInfo(path).absolutePath())));
-                WriteFileAtomically(path, text.contents);
+                writer.Stage(text.relativePath, text.contents);
             } catch (SplashError& error) {
                 error.setSubject(text.relativePath);
                 throw;
             }
-            if (progress.text)
-                progress.text(text);
         }
-        for (const QString& path : RemoveOtherVariants(plan))
+        const TreeCommit commit = writer.CommitAll();
+        const QSet<QString> placed(commit.placed.cbegin(), commit.placed.cend());
+        for (const ExportedFile& picture : pictures)
+            if (placed.contains(picture.item.relativePath) && progress.picture)
+                progress.picture(picture);
+        for (const TextFile& text : plan.texts)
+            if (placed.contains(text.relativePath) && progress.text)
+                progress.text(text);
+        for (const QString& path : commit.removed)
             if (progress.removed)
                 progress.removed(path);
+        ThrowOnLeftOver(commit);
         for (const QString& warning : UnnamedInImageSets(plan, paths))
             if (progress.warning)
                 progress.warning(warning);

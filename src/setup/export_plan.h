@@ -53,16 +53,20 @@ ExportPlan MakePlan(const Options& options, QIODevice* in = nullptr);
 
 // What WritePlan reports as it goes, on the calling thread.
 struct PlanProgress {
-    std::function<void(const ExportedFile& file)> picture; // after a picture took its name
+    // After a picture was made complete, before any file takes its name. An
+    // exception thrown here stops the export, leaving the tree as it was.
+    std::function<void(const ExportedFile& file)> made;
+    std::function<void(const ExportedFile& file)> picture; // after the pictures took their names
     std::function<void(const TextFile& text)> text;        // after a text file took its name
     std::function<void(const QString& path)> removed;      // another variant's file removed
     std::function<void(const QString& warning)> warning;
 };
 
-// Writes the plan's pictures, then its text files, then removes the other
-// variants' files. Throws ExportFailure at the first file that cannot be
-// made: every file before it is complete, no later one is written. An
-// exception thrown by progress.picture stops the export the same way.
+// Writes the plan's pictures and text files beside their names, then gives
+// them their names, then removes the other variants' files. Throws
+// ExportFailure at the first file that cannot be made, leaving the tree as it
+// was; and, after the names are given, naming every file that could not be
+// placed or removed.
 void WritePlan(const ExportPlan& plan, const PlanProgress& progress);
 
 } // namespace quorrin

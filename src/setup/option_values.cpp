@@ -4,18 +4,24 @@
 
 namespace quorrin {
 
-double Percent(const Options& options, const QString& name, double fallback, double maximum)
+double Number(const Options& options, const QString& name, double fallback, double minimum, double maximum)
 {
     if (!options.contains(name))
         return fallback;
     bool ok = false;
     const double value = options[name].toDouble(&ok);
-    if (!ok || !(value >= 0 && value <= maximum))
-        throw UsageError{QStringLiteral("--%1 takes a number from 0 to %2, not \"%3\".")
+    if (!ok || !(value >= minimum && value <= maximum))
+        throw UsageError{QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\".")
                              .arg(name)
+                             .arg(minimum)
                              .arg(maximum)
                              .arg(Printable(options[name]))};
     return value;
+}
+
+double Percent(const Options& options, const QString& name, double fallback, double maximum)
+{
+    return Number(options, name, fallback, 0, maximum);
 }
 
 std::optional<QString> PercentWarning(const Options& options, const QString& name)

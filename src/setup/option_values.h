@@ -17,6 +17,11 @@ struct UsageError {
 // the arguments, from a setup file, or from the window's controls.
 using Options = QMap<QString, QString>; // option name to value ("" for a switch)
 
+// The value of a number option, fallback when it is not given. Throws
+// UsageError for a value that is not a number from minimum to maximum,
+// naming that range.
+double Number(const Options& options, const QString& name, double fallback, double minimum, double maximum);
+
 // The value of a percent option, fallback when it is not given. Throws
 // UsageError for a value that is not a number from 0 to maximum.
 double Percent(const Options& options, const QString& name, double fallback, double maximum);

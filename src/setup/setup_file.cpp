@@ -1,10 +1,13 @@
 #include "setup_file.h"
 
+#include "bounded_file.h"
+#include "setup_keys.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 namespace quorrin {
 
@@ -49,6 +52,7 @@ const QList<QStringList> kAlternatives = {
     {QStringLiteral("background"), QStringLiteral("background-color")},
     {QStringLiteral("dark-background"), QStringLiteral("dark-background-color")},
     {QStringLiteral("main"), QStringLiteral("no-main-image")},
+    {QStringLiteral("export"), kExportOutsideOption},
 };
 
 [[noreturn]] void Wrong(const QString& file, const QString& key, const QString& expected)
@@ -73,11 +77,23 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
         const QString option = QLatin1String(key->option);
         const QJsonValue value = it.value();
         switch (key->kind) {
-        case Kind::Path:
+        case Kind::Path: {
             if (!value.isString() || value.toString().isEmpty())
                 Wrong(file, name, QStringLiteral("a path"));
-            options.insert(option, QDir::cleanPath(base.absoluteFilePath(FilePath(value.toString()))));
+            const QString path = value.toString();
+            if (HasControlCharacter(path))
+                throw UsageError{QStringLiteral("%1: \"%2\" holds a control character (\"%3\"): a path is plain text.")
+                                     .arg(QDir::toNativeSeparators(file), name, Printable(path))};
+            const QString absolute = QDir::cleanPath(base.absoluteFilePath(FilePath(path)));
+            // A setup file is a document that others send: it may aim an
+            // export only below its own folder.
+            if (option == u"export" && !StaysBelow(base, path)) {
+                options.insert(kExportOutsideOption, absolute);
+                break;
+            }
+            options.insert(option, absolute);
             break;
+        }
         case Kind::Text:
         case Kind::Colour:
             if (!value.isString() || value.toString().isEmpty())
@@ -104,20 +120,32 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
 
 Options ReadSetupFile(const QString& path, QStringList& warnings)
 {
-    QFile file(path);
     const QString native = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).size() > 1024 * 1024)
+    BoundedRead file = ReadBoundedFile(FilePath(path), kMaxSetupFileBytes);
+    switch (file.status) {
+    case BoundedRead::Status::Read:
+        break;
+    case BoundedRead::Status::NotRegular:
+        throw UsageError{QStringLiteral("%1: it is %2, not a setup file.").arg(native, file.reason)};
+    case BoundedRead::Status::TooLarge:
         throw UsageError{QStringLiteral("%1: larger than 1 MiB: too large for a setup file.").arg(native)};
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError{QStringLiteral("%1: %2").arg(native, file.errorString())};
+    case BoundedRead::Status::Failed:
+        throw UsageError{QStringLiteral("%1: %2").arg(native, file.reason)};
+    }
+    if (file.data.startsWith("\xEF\xBB\xBF"))
+        file.data.remove(0, 3);
+    if (const std::optional<QString> encoding = NotUtf8(file.data))
+        throw UsageError{QStringLiteral("%1: not UTF-8%2: save it as UTF-8.").arg(native, *encoding)};
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
     if (error.error != QJsonParseError::NoError)
         throw UsageError{QStringLiteral("%1: not a setup file: %2 at byte %3.")
                              .arg(native, error.errorString())
                              .arg(error.offset)};
     if (!document.isObject())
         throw UsageError{QStringLiteral("%1: not a setup file: a JSON object is expected.").arg(native)};
+    if (const QString twice = FirstRepeatedKey(file.data); !twice.isEmpty())
+        throw UsageError{QStringLiteral("%1: \"%2\" is given twice; give each key once.").arg(native, twice)};
 
     QJsonObject object = document.object();
     const QJsonValue version = object.take(QStringLiteral("version"));
@@ -176,6 +204,9 @@ QByteArray SetupDocument(const Options& options, const QString& path)
     };
     QJsonObject object{{QStringLiteral("version"), 1}};
     write(kKeys, std::size(kKeys), object);
+    if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
+        object.insert(QStringLiteral("export"),
+                      QDir::fromNativeSeparators(base.relativeFilePath(options[kExportOutsideOption])));
     if (options.contains(kSizesTextOption))
         object.insert(QStringLiteral("sizes"), options[kSizesTextOption]);
     object.insert(QStringLiteral("showMain"), !options.contains(QStringLiteral("no-main-image")));

@@ -12,6 +12,14 @@ namespace quorrin {
 // line names a size list file (--sizes).
 inline const QString kSizesTextOption = QStringLiteral("sizes-text");
 
+// The option that holds a setup file's export folder when it leads outside
+// the file's folder: used only when the user confirms it (the window's folder
+// dialog) or gives --export instead.
+inline const QString kExportOutsideOption = QStringLiteral("export-outside");
+
+// The largest setup file read.
+inline constexpr qint64 kMaxSetupFileBytes = 1024 * 1024;
+
 // A setup file (.quorrin): a JSON document holding everything an export
 // needs, read into the command line's options:
 //   "main", "background", "branding"      pictures, relative to the file
@@ -22,8 +30,9 @@ inline const QString kSizesTextOption = QStringLiteral("sizes-text");
 //   "dark": {"main", "background", "backgroundColor"}
 //   "format" ("png" or "jpeg"), "export" (the folder, relative to the file)
 //   "version": 1
-// Absent keys take the defaults; an unknown key is a warning; a wrong value
-// throws UsageError naming the file and the key.
+// Absent keys take the defaults; an unknown key is a warning; a wrong value,
+// a key given twice, a path with a control character, a file that is not
+// UTF-8 or not a regular file throws UsageError naming the file and the key.
 Options ReadSetupFile(const QString& path, QStringList& warnings);
 
 // The setup file at path that ReadSetupFile reads as options: paths are

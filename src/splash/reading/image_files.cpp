@@ -1,6 +1,7 @@
 #include "image_files.h"
 
 #include "compositor.h"
+#include "bounded_file.h"
 #include "splash_error.h"
 
 #include "decoders/byte_reader.h"
@@ -168,15 +169,10 @@ QImage ReadWithOwn(const PictureDecoder& decoder, QByteArrayView data)
 
 // Decodes by name first: the decoder the extension names, when it accepts
 // the data; then by content, so that a PNG named .jpg still loads.
-QImage Decoded(QFile& file, const QString& extension)
+QImage Decoded(QByteArray bytes, const QString& extension)
 {
-    if (file.size() == 0)
+    if (bytes.isEmpty())
         Refuse(QStringLiteral("The file is empty."));
-    QByteArray bytes;
-    if (uchar* mapped = file.map(0, file.size()))
-        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
-    else
-        bytes = file.readAll();
     const QByteArrayView data(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -287,12 +283,22 @@ QSize ReducedToBitmapSize(QSize size)
 QImage LoadPicture(const QString& path)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(nativePath, file.errorString()));
+    // Read, not mapped: a file cut short while it is read must not end the program.
+    BoundedRead file = ReadBoundedFile(path, kDecodeMemoryLimit);
+    switch (file.status) {
+    case BoundedRead::Status::Read:
+        break;
+    case BoundedRead::Status::NotRegular:
+        throw SplashError(QStringLiteral("Cannot open file \"%1\". It is %2, not a picture file.").arg(nativePath, file.reason));
+    case BoundedRead::Status::TooLarge:
+        throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath),
+                          QStringLiteral("The file is larger than 1 GiB: more than can be read."));
+    case BoundedRead::Status::Failed:
+        throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(nativePath, file.reason));
+    }
 
     try {
-        return Finished(Decoded(file, FileExtension(path).mid(1).toLower()));
+        return Finished(Decoded(std::move(file.data), FileExtension(path).mid(1).toLower()));
     } catch (const PictureFormatError& error) {
         throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath), error.reason);
     } catch (const std::bad_alloc&) {

@@ -1,12 +1,13 @@
 #include "export.h"
 
-#include "export_folder.h"
-#include "file_writer.h"
+#include "export_parts.h"
+
 #include "jpeg_encoder.h"
 #include "nine_patch.h"
 #include "picture_memory.h"
 #include "png_encoder.h"
 #include "splash_error.h"
+#include "tree_writer.h"
 #include "worker_pool.h"
 
 #include <QDir>
@@ -30,116 +31,11 @@ namespace {
 // Pictures larger than this in all are not made side by side.
 constexpr qint64 kMemoryBudget = qint64(1100) * 1024 * 1024;
 
-int ThreadCount(int requested, qsizetype items)
-{
-    const int threads = requested > 0 ? requested : std::max(1, QThread::idealThreadCount());
-    return int(std::clamp<qsizetype>(items, 1, threads));
-}
-
 // What making an item's file takes in memory: the picture, and at most as
 // much again for the compressed data.
 qint64 MemoryCost(const TSplash& target)
 {
     return qint64(std::max(0, target.Size.cx)) * std::max(0, target.Size.cy) * 4 * 2 + 64 * 1024;
-}
-
-// An item's file, written under a temporary name, or why it failed.
-struct ItemResult {
-    std::optional<PendingFile> file;
-    ExportedFile exported;
-    std::exception_ptr error;
-    QImage picture; // kept for the window's error report
-};
-
-QString FullPath(const QString& folder, const QString& relativePath)
-{
-    return WithTrailingDelimiter(folder) + relativePath;
-}
-
-SplashError EmptyPictureError()
-{
-    return SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
-}
-
-// Where workers leave the results of items, and the calling thread takes
-// them in list order.
-class ResultSlots {
-public:
-    explicit ResultSlots(qsizetype count) : slots_(static_cast<std::size_t>(count)) {}
-
-    void Put(qsizetype index, ItemResult result)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            slots_[std::size_t(index)] = std::move(result);
-        }
-        filled_.notify_all();
-    }
-
-    // The result of item index; with wait unset, nothing when it is not done.
-    std::optional<ItemResult> Take(qsizetype index, bool wait)
-    {
-        std::unique_lock lock(mutex_);
-        std::optional<ItemResult>& slot = slots_[std::size_t(index)];
-        if (wait)
-            filled_.wait(lock, [&slot] { return slot.has_value(); });
-        std::optional<ItemResult> taken = std::move(slot);
-        slot.reset();
-        return taken;
-    }
-
-    // Drops every result not taken: their temporary files are removed.
-    void Clear()
-    {
-        std::lock_guard lock(mutex_);
-        slots_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable filled_;
-    std::vector<std::optional<ItemResult>> slots_;
-};
-
-// Makes the folders of a file below the export folder.
-void MakeFolderFor(const QString& path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw SplashError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
-}
-
-// Rethrows an item's error with the item's file as its subject.
-[[noreturn]] void RethrowFor(const ExportItem& item, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (SplashError& e) {
-        if (e.subject().isEmpty())
-            e.setSubject(item.relativePath);
-        throw;
-    } catch (const std::bad_alloc&) {
-        SplashError e(QStringLiteral("Out of memory."));
-        e.setSubject(item.relativePath);
-        throw e;
-    }
-}
-
-void WriteItem(const ExportItem& item, const QString& folder, QByteArrayView png, ItemResult& result)
-{
-    if (png.isEmpty())
-        throw EmptyPictureError();
-    const QString path = FullPath(folder, item.relativePath);
-    MakeFolderFor(path);
-    result.file.emplace(path, png);
-    result.exported.item = item;
-    result.exported.bytes = png.size();
-}
-
-// Nine-patch pictures stay RGBA: Android's tools read their ring so.
-PngEncoder::Alpha AlphaFor(const ExportItem& item)
-{
-    return item.target.Is9patch ? PngEncoder::Alpha::Keep : PngEncoder::Alpha::Auto;
 }
 
 // A worker's own means: an encoder, compositors and a picture buffer, all
@@ -233,7 +129,16 @@ QStringList NinePatchWarnings(const TSplash& target, const QImage& picture)
     return warnings;
 }
 
-QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString& folder, const ExportSettings& settings)
+QList<ExportedFile> ExportItems(const QList<ExportItem>& items, const QString& folder, const ExportSettings& settings)
+{
+    TreeWriter writer(folder, RelativePaths(items));
+    QList<ExportedFile> made = StageItems(items, writer, settings);
+    const TreeCommit commit = writer.CommitAll();
+    ThrowOnLeftOver(commit);
+    return made;
+}
+
+QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, const ExportSettings& settings)
 {
     QList<ExportItem> items;
     QSet<QString> paths;
@@ -243,10 +148,6 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
         paths.insert(item.relativePath);
         items.append(item);
     }
-
-    std::optional<ExportFolderGuard> guard;
-    if (settings.guardFolder)
-        guard.emplace(folder, RelativePaths(items));
 
     // An item whose picture another one before it makes too (the same size,
     // kind, format and inputs: the scales of an image set, say) is not made
@@ -344,12 +245,11 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
                 const int set = std::clamp(item.inputSet, 0, int(settings.inputSets.size()) - 1);
                 state.compositors[std::size_t(set)].RenderInto(item.target, settings.inputSets[set], canvas);
                 result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
-                WriteItem(item, folder,
+                WriteItem(item, writer,
                           IsJpegPath(item.relativePath) ? state.jpeg.Encode(canvas, settings.jpegQuality)
                                                         : state.encoder.EncodeInPlace(canvas, AlphaFor(item)),
                           result);
             } catch (...) {
-                result.file.reset();
                 result.error = std::current_exception();
             }
             results.Put(index, std::move(result));
@@ -384,22 +284,16 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
                 RethrowFor(items[i], result.error);
             try {
                 if (const qsizetype source = copyOf[std::size_t(i)]; source >= 0) {
-                    QFile made(FullPath(folder, items[source].relativePath));
-                    if (!made.open(QIODevice::ReadOnly))
-                        throw SplashError(QStringLiteral("Cannot read file \"%1\". %2")
-                                              .arg(QDir::toNativeSeparators(made.fileName()), made.errorString()));
-                    const QByteArray bytes = made.readAll();
-                    WriteItem(items[i], folder, bytes, result);
+                    WriteItem(items[i], writer, writer.Staged(items[source].relativePath), result);
                     result.exported.warnings = written[source].warnings;
                     result.exported.sameAs = items[source].relativePath;
                 }
-                result.file->Commit();
             } catch (...) {
                 RethrowFor(items[i], std::current_exception());
             }
             written.append(result.exported);
-            if (settings.committed)
-                settings.committed(result.exported);
+            if (settings.made)
+                settings.made(result.exported);
         }
     } catch (...) {
         finish();
@@ -407,142 +301,6 @@ QList<ExportedFile> ExportItems(const QList<ExportItem>& allItems, const QString
     }
     finish();
     return written;
-}
-
-void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompositor& compositor,
-                    const ExportHooks& hooks)
-{
-    const qsizetype count = targets.size();
-    const QList<ExportItem> items = FlatExportItems(targets, kLightSet, QString(), hooks.format);
-    const ExportFolderGuard guard(folder, RelativePaths(items));
-
-    // Encoding and writing go to worker threads while the next target is
-    // rendered; a bounded number of pictures wait at once.
-    struct Job {
-        qsizetype index;
-        QImage picture;
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Job> queue; // guarded by mutex, with stop
-    ResultSlots results(count);
-    bool stop = false;
-    const int threads = ThreadCount(0, count);
-    const std::size_t maxWaiting = std::size_t(threads);
-
-    const auto work = [&] {
-        std::optional<PngEncoder> encoder;
-        std::optional<JpegEncoder> jpeg;
-        std::exception_ptr meansFailure; // reported for every job, so that the export fails rather than waits
-        try {
-            encoder.emplace();
-            jpeg.emplace();
-        } catch (...) {
-            meansFailure = std::current_exception();
-        }
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || !queue.empty(); });
-                if (queue.empty())
-                    return;
-                job = std::move(queue.front());
-                queue.pop_front();
-            }
-            changed.notify_all(); // room in the queue
-            ItemResult result;
-            try {
-                if (meansFailure)
-                    std::rethrow_exception(meansFailure);
-                const ExportItem& item = items[job.index];
-                WriteItem(item, folder,
-                          IsJpegPath(item.relativePath) ? jpeg->Encode(job.picture, hooks.jpegQuality)
-                                                        : encoder->Encode(job.picture, AlphaFor(item)),
-                          result);
-            } catch (...) {
-                result.file.reset();
-                result.error = std::current_exception();
-            }
-            result.picture = std::move(job.picture);
-            results.Put(job.index, std::move(result));
-        }
-    };
-    std::vector<std::shared_ptr<WorkerPool::Task>> workers;
-    for (int i = 0; i < threads; ++i)
-        workers.push_back(WorkerPool::Instance().Start(work));
-
-    // Ends the workers once the queue is done, or at once when dropping it.
-    const auto stopWorkers = [&](bool dropQueue) {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-            if (dropQueue)
-                queue.clear();
-        }
-        changed.notify_all();
-        for (const auto& worker : workers)
-            WorkerPool::Finish(worker);
-    };
-
-    qsizetype committed = 0;
-    const auto failAt = [&](qsizetype index, const QImage& picture, std::exception_ptr error) {
-        if (hooks.failed)
-            hooks.failed(index, picture);
-        RethrowFor(items[index], error);
-    };
-    // Gives every finished file its name, in order; with wait set, waits
-    // until every file up to index is finished.
-    const auto commitUpTo = [&](qsizetype index, bool wait) {
-        while (committed <= index) {
-            std::optional<ItemResult> taken = results.Take(committed, wait);
-            if (!taken)
-                return;
-            ItemResult& result = *taken;
-            if (result.error)
-                failAt(committed, result.picture, result.error);
-            try {
-                result.file->Commit();
-            } catch (...) {
-                failAt(committed, result.picture, std::current_exception());
-            }
-            if (hooks.written)
-                hooks.written(FullPath(folder, items[committed].relativePath));
-            ++committed;
-        }
-    };
-
-    try {
-        for (qsizetype i = 0; i < count; ++i) {
-            if (hooks.beforeTarget)
-                hooks.beforeTarget(i, count);
-            QImage picture;
-            try {
-                picture = compositor.Render(targets[i], hooks.inputs()).image;
-                if (picture.isNull())
-                    throw EmptyPictureError();
-            } catch (...) {
-                // The files before this target come first, and so do their errors.
-                const std::exception_ptr error = std::current_exception();
-                commitUpTo(i - 1, true);
-                failAt(i, picture, error);
-            }
-            if (hooks.rendered)
-                hooks.rendered(picture);
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return queue.size() < maxWaiting; });
-                queue.push_back({i, picture});
-            }
-            changed.notify_all();
-            commitUpTo(i, false);
-        }
-        commitUpTo(count - 1, true);
-    } catch (...) {
-        stopWorkers(true);
-        throw;
-    }
-    stopWorkers(false);
 }
 
 } // namespace quorrin

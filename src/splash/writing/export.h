@@ -13,6 +13,8 @@
 
 namespace quorrin {
 
+class TreeWriter;
+
 // The folder with exactly one path delimiter at its end.
 QString WithTrailingDelimiter(const QString& folder);
 
@@ -70,19 +72,20 @@ struct ExportSettings {
     int threads = 0;               // 0: one per core
     int jpegQuality = kDefaultJpegQuality; // for the items whose names end in ".jpg"
     bool skipRepeatedPaths = false; // a path already written is not written again
-    // Whether the export takes its own ExportFolderGuard; false when the
-    // caller holds one for more files than these.
-    bool guardFolder = true;
-    // Called on the calling thread after each file took its name, in order.
-    std::function<void(const ExportedFile&)> committed;
+    // Called on the calling thread after each file was made complete beside
+    // its name, in order.
+    std::function<void(const ExportedFile&)> made;
 };
 
-// Renders, encodes and writes the items on worker threads, each with buffers
-// it reuses; files take their names in list order. The folder is held as
-// ExportFolderGuard describes. Pictures too large to be
-// made side by side are made alone. Throws SplashError at the first item that
-// cannot be rendered or written, with the item's path as its subject: every
-// earlier file is complete, no later one is written.
+// Renders, encodes and stages the items into writer on worker threads, each
+// with buffers it reuses; the caller gives them their names. Pictures too
+// large to be made side by side are made alone. Throws SplashError at the
+// first item that cannot be rendered or written, with the item's path as its
+// subject.
+QList<ExportedFile> StageItems(const QList<ExportItem>& items, TreeWriter& writer, const ExportSettings& settings);
+
+// The items written into folder through a TreeWriter, all or none: a failure
+// leaves the folder as it was.
 QList<ExportedFile> ExportItems(const QList<ExportItem>& items, const QString& folder, const ExportSettings& settings);
 
 // The window's export: renders every target in list order on the calling

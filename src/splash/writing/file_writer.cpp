@@ -58,7 +58,7 @@ PendingFile::PendingFile(const QString& path, QByteArrayView data)
         Fail("create", path, QStringLiteral("No free temporary name."));
     }
     const bool written = file.write(data.data(), data.size()) == data.size() && file.flush();
-    const QString reason = Reason(file.errorString(), QStringLiteral("The disk may be full."));
+    const QString reason = Reason(file.errorString(), QStringLiteral("The system gave no reason."));
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         QFile::remove(temporary_);

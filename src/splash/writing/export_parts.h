@@ -1,0 +1,86 @@
+#pragma once
+
+// What both of the engine's exports share: the results workers leave, and
+// how an item's file is written.
+
+#include "export.h"
+#include "png_encoder.h"
+
+#include <QImage>
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace quorrin {
+
+class SplashError;
+class TreeWriter;
+
+// Worker threads for this many items, or as many as requested.
+int ThreadCount(int requested, qsizetype items);
+
+QString FullPath(const QString& folder, const QString& relativePath);
+
+// An item's file, written under a temporary name, or why it failed.
+struct ItemResult {
+    int staged = -1; // the writer's name for the file
+    ExportedFile exported;
+    std::exception_ptr error;
+    QImage picture; // kept for the window's error report
+};
+
+SplashError EmptyPictureError();
+
+// Where workers leave the results of items, and the calling thread takes
+// them in list order.
+class ResultSlots {
+public:
+    explicit ResultSlots(qsizetype count) : slots_(static_cast<std::size_t>(count)) {}
+
+    void Put(qsizetype index, ItemResult result)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            slots_[std::size_t(index)] = std::move(result);
+        }
+        filled_.notify_all();
+    }
+
+    // The result of item index; with wait unset, nothing when it is not done.
+    std::optional<ItemResult> Take(qsizetype index, bool wait)
+    {
+        std::unique_lock lock(mutex_);
+        std::optional<ItemResult>& slot = slots_[std::size_t(index)];
+        if (wait)
+            filled_.wait(lock, [&slot] { return slot.has_value(); });
+        std::optional<ItemResult> taken = std::move(slot);
+        slot.reset();
+        return taken;
+    }
+
+    // Drops every result not taken: their temporary files are removed.
+    void Clear()
+    {
+        std::lock_guard lock(mutex_);
+        slots_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable filled_;
+    std::vector<std::optional<ItemResult>> slots_;
+};
+
+// Rethrows an item's error with the item's file as its subject.
+[[noreturn]] void RethrowFor(const ExportItem& item, std::exception_ptr error);
+
+// Stages the item's data in writer, into result. Throws SplashError.
+void WriteItem(const ExportItem& item, TreeWriter& writer, QByteArrayView data, ItemResult& result);
+
+// Nine-patch pictures stay RGBA: Android's tools read their ring so.
+PngEncoder::Alpha AlphaFor(const ExportItem& item);
+
+} // namespace quorrin
