@@ -490,6 +490,11 @@ private slots:
         QTest::newRow("JPEG 2000 cut in its header")
             << "cut.j2k" << ReadAll(Fixture(QStringLiteral("j2k.j2k"))).left(60) << QSize() << "JPEG 2000";
 
+        // 89 bytes claiming 1038336 x 65 pixels in 4154 tiles: refused at once,
+        // where OpenJPEG made every tile (half a GiB, a second).
+        QTest::newRow("JPEG 2000 with more tiles than bytes")
+            << "tiles.j2k" << QByteArray::fromBase64("/0//UQApAAAAD9gAAAAAQQAAAAAAAAAAAAAA+gAAAEEAAAAAAAAAAAABBwEB/1IADAAAAAEAAAQEAAH/XAAEQEj/kAAKAAAAAAAAAAH/kwAAAAAAAAAA/9k=") << QSize()
+            << "claim 4154 tiles but hold only 89 bytes";
         QTest::newRow("JPEG 2000 with too many components")
             << "many.j2k" << Jpeg2000Components(80, 4096) << QSize() << "80 components of 4096 x 4096 pixels";
 

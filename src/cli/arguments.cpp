@@ -29,8 +29,8 @@ constexpr CommandOption kOptions[] = {
                        "size list"},
     {"nine-patch", nullptr, "with an Android preset: nine-patch pictures (splash.9.png)"},
     {"logo-width", "SIZE", "with a preset: the logo's width on Android 12's icon (dp) and on\n"
-                           "the iOS launch screen (points); as large as fits the icon's\n"
-                           "circle and 160 points when not given"},
+                           "the iOS launch screen (points), 1 to 10000; as large as fits the\n"
+                           "icon's circle and 160 points when not given"},
     {"icon-background-color", "COLOR", "with an Android preset: Android 12's icon on a circle of this colour"},
     {"branding", "FILE", "with an Android preset: Android 12's branding picture (200 x 80 dp)"},
     {"dark-main", "FILE", "main image of the dark appearance"},

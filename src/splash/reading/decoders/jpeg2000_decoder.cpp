@@ -128,6 +128,7 @@ public:
                && ((full.width() >> reduce) > maxSize.width() || (full.height() >> reduce) > maxSize.height()))
             ++reduce;
         reduce = std::min(reduce, LowestLevel());
+        CheckTiles();
         CheckMemory(reduce);
         // OpenJPEG keeps a factor it refused, and decoding with it fails badly.
         if (reduce > 0 && !opj_set_decoded_resolution_factor(codec_.get(), reduce))
@@ -150,6 +151,24 @@ private:
                 levels = std::min(levels, info->m_default_tile_info.tccp_info[i].numresolutions);
         opj_destroy_cstr_info(&info);
         return levels > 0 && levels <= 32 ? levels - 1 : 0;
+    }
+
+    // Every tile has at least one tile-part, each at least a start-of-tile and
+    // a start-of-data marker: a few bytes claiming thousands of tiles are
+    // damaged, and are refused before OpenJPEG makes every tile.
+    void CheckTiles() const
+    {
+        constexpr qint64 kSmallestTilePart = 14;
+        opj_codestream_info_v2_t* info = opj_get_cstr_info(codec_.get());
+        if (!info)
+            return;
+        const qint64 tiles = qint64(info->tw) * info->th;
+        opj_destroy_cstr_info(&info);
+        if (tiles > memory_.data.size() / kSmallestTilePart)
+            throw PictureFormatError{QStringLiteral("The JPEG 2000 data claim %1 tiles but hold only %2 bytes: they "
+                                                    "are damaged or cut short.")
+                                         .arg(tiles)
+                                         .arg(memory_.data.size())};
     }
 
     // Every component is decoded into 32-bit samples, then into the picture:
