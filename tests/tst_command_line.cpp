@@ -357,8 +357,15 @@ private slots:
                        "<item name=\"android:background\">@drawable/splash</item></style></resources>");
         }
         const Run run = Quorrin({"--export", out, "--preset", "android", "--dark-background-color", "black",
-                                 "--branding", QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color", "white"});
+                                 "--branding", QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color", "white",
+                                 "--dark-branding", QUORRIN_TEST_PICTURES "/bmp.bmp",
+                                 "--dark-icon-background-color", "#202020"});
         QCOMPARE(run.code, 0);
+        // The night icon circle and branding picture are the dark set's own.
+        QFile night(out + "/res/values-night/quorrin_splash_colors.xml");
+        QVERIFY(night.open(QIODevice::ReadOnly));
+        QVERIFY(night.readAll().contains("<color name=\"quorrin_splash_icon_background\">#202020</color>"));
+        QCOMPARE(QImage(out + "/res/drawable-night-xhdpi/quorrin_splash_branding.png").size(), QSize(400, 160));
         WriteBytes(dir, "AndroidManifest.xml",
                    "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" package=\"org.example.splash\">"
                    "<application android:icon=\"@drawable/quorrin_splash_icon\"/></manifest>");
@@ -422,12 +429,18 @@ private slots:
                                  "--dark-background-color", "black", "--json"});
         QCOMPARE(run.code, 0);
         const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
-        QCOMPARE(document.value("totals").toObject().value("files").toInt(), 19 * 2 * 2 + 1);
+        QCOMPARE(document.value("totals").toObject().value("files").toInt(), 22 * 2 * 2 + 1);
         QVERIFY(document.value("files").toArray().last().toObject().value("path") == "apple-splash.html");
+        QCOMPARE(document.value("files").toArray().first().toObject().value("devices").toArray().first().toString(),
+                 QStringLiteral("iPhone 16 Pro Max"));
 
         QFile html(out + "/apple-splash.html");
         QVERIFY(html.open(QIODevice::ReadOnly));
-        QXmlStreamReader xml("<head>" + html.readAll() + "</head>");
+        const QByteArray head = html.readAll();
+        // iOS shows no start-up picture without it, and it comes before the links.
+        QVERIFY(head.indexOf("<meta name=\"apple-mobile-web-app-capable\" content=\"yes\"/>") >= 0);
+        QVERIFY(head.indexOf("<meta") < head.indexOf("<link"));
+        QXmlStreamReader xml("<head>" + head + "</head>");
         static const QRegularExpression name("^apple-splash-(dark-)?(\\d+)-(\\d+)\\.jpg$");
         int links = 0;
         bool darkSeen = false;
@@ -456,7 +469,7 @@ private slots:
             QVERIFY(media.endsWith(landscape ? "(orientation: landscape)" : "(orientation: portrait)"));
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(links, 76);
+        QCOMPARE(links, 88);
     }
 
     // A JPEG picture is the PNG one within what the compression loses; one
@@ -613,7 +626,7 @@ private slots:
                              << "Assets.xcassets/Splash.imageset/Default@3x~universal~anyany.png" << QSize(2400, 2400);
         QTest::newRow("android icon") << QStringList{"--preset", "android"} << 19
                                       << "res/drawable-xxhdpi/quorrin_splash_icon.png" << QSize(864, 864);
-        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 68
+        QTest::newRow("all") << QStringList{"--preset", "all", "--background-color", "white"} << 74
                              << "res/drawable/splash.png" << QSize(480, 320);
         QTest::newRow("flat, dark") << QStringList{"--dark-main", QUORRIN_TEST_PICTURES "/png.png"} << 74
                                     << "426x320-dark.9.png" << QSize(426, 320);

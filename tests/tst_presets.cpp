@@ -2,6 +2,7 @@
 #include "guides.h"
 #include "ios.h"
 #include "preset.h"
+#include "web.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,6 +70,24 @@ QRect Drawn(const QImage& picture)
             if (picture.pixel(x, y) != background)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
+}
+
+// What a browser makes of a media query of the page's links on a screen of
+// width x height CSS pixels at a pixel ratio, in the light or dark scheme.
+bool Matches(const QString& media, int width, int height, int ratio, bool dark)
+{
+    for (const QString& part : media.split(QStringLiteral(" and "))) {
+        const QString feature = part.section(u':', 0, 0).mid(1).trimmed();
+        const QString value = part.section(u':', 1).chopped(1).trimmed();
+        const bool landscape = width > height;
+        if ((feature == u"device-width" && value != QString::number(std::min(width, height)) + QStringLiteral("px"))
+            || (feature == u"device-height" && value != QString::number(std::max(width, height)) + QStringLiteral("px"))
+            || (feature == u"-webkit-device-pixel-ratio" && value.toInt() != ratio)
+            || (feature == u"orientation" && (value == u"landscape") != landscape)
+            || (feature == u"prefers-color-scheme" && (value == u"dark") != dark))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -291,6 +310,135 @@ private slots:
         QVERIFY(ids.contains(references));
         QCOMPARE(images, QSet<QString>{QStringLiteral("QuorrinSplashLogo")});
         QCOMPARE(colourNames, QSet<QString>{QStringLiteral("QuorrinSplashBackground")});
+    }
+
+    // Every Apple screen in use, as CSS points and pixel ratio (portrait):
+    // the table holds each, with the devices that report it.
+    void appleScreens_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("ratio");
+        const int rows[][3] = {
+            {440, 956, 3},   {420, 912, 3},   {402, 874, 3},   {430, 932, 3},   {393, 852, 3},   {428, 926, 3},
+            {390, 844, 3},   {375, 812, 3},   {414, 896, 3},   {414, 896, 2},   {414, 736, 3},   {375, 667, 2},
+            {320, 568, 2},   {1032, 1376, 2}, {1024, 1366, 2}, {834, 1210, 2},  {834, 1194, 2},  {834, 1112, 2},
+            {820, 1180, 2},  {810, 1080, 2},  {768, 1024, 2},  {744, 1133, 2},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%dx%d@%d", row[0], row[1], row[2]) << row[0] << row[1] << row[2];
+    }
+
+    void appleScreens()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, ratio);
+        QCOMPARE(AppleScreens().size(), 22);
+        int found = 0;
+        for (const AppleScreen& screen : AppleScreens())
+            if (screen.width == width * ratio && screen.height == height * ratio && screen.ratio == ratio) {
+                ++found;
+                QVERIFY(!QString::fromUtf8(screen.devices).isEmpty());
+            }
+        QCOMPARE(found, 1);
+
+        // The page, as a browser on that screen reads it in each orientation
+        // and scheme, takes the last link that matches: a picture of exactly
+        // the screen's pixels, dark in the dark scheme.
+        PresetInputs inputs = Inputs(Logo(100, 100));
+        inputs.withDark = true;
+        PresetOptions options = Options();
+        options.webPath = QStringLiteral("/splash/");
+        const PresetTree tree = MakePresetTree(ExportLayout::Web, inputs, options);
+        const TextFile* html = FindText(tree, QStringLiteral("apple-splash.html"));
+        QVERIFY(html);
+        for (const bool landscape : {false, true}) {
+            for (const bool dark : {false, true}) {
+                const int w = landscape ? height : width, h = landscape ? width : height;
+                QString chosen;
+                QXmlStreamReader xml("<head>" + html->contents + "</head>");
+                while (!xml.atEnd())
+                    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"link"
+                        && Matches(xml.attributes().value("media").toString(), w, h, ratio, dark))
+                        chosen = xml.attributes().value("href").toString();
+                const QString expected = QStringLiteral("apple-splash-%1%2-%3.png")
+                                             .arg(dark ? QStringLiteral("dark-") : QString())
+                                             .arg(w * ratio)
+                                             .arg(h * ratio);
+                QCOMPARE(chosen, QStringLiteral("/splash/") + expected);
+                const ExportItem* picture = Find(tree, expected);
+                QVERIFY(picture);
+                QCOMPARE(QSize(picture->target.Size.cx, picture->target.Size.cy), QSize(w * ratio, h * ratio));
+                QVERIFY(AppleScreenDevices(expected).size() >= 1);
+            }
+        }
+    }
+
+    // Android 11 and older centre-crop the legacy picture to the screen: on
+    // every phone and tablet from 9 : 21 to 3 : 4, in either orientation, the
+    // whole logo shows, and the margin applies inside what shows.
+    void androidLegacyLogoIsSeen_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* path : {"res/drawable/splash.png", "res/drawable-port-ldpi/splash.png",
+                                 "res/drawable-port-xxhdpi/splash.png", "res/drawable-port-xxxhdpi/splash.png",
+                                 "res/drawable-land-hdpi/splash.png", "res/drawable-land-xxhdpi/splash.png"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+
+    void androidLegacyLogoIsSeen()
+    {
+        QFETCH(QString, path);
+        for (const QImage& logo : {Logo(400, 100), Logo(100, 400)}) {
+            const PresetTree tree = MakePresetTree(ExportLayout::Android, Inputs(logo), Options());
+            const ExportItem* item = Find(tree, path);
+            QVERIFY(item);
+            SplashCompositor compositor;
+            const QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+            const QRect drawn = Drawn(picture);
+            const bool landscape = picture.width() > picture.height();
+            double narrowestShown = 1e9;
+            for (const QSize shape : {QSize(9, 21), QSize(9, 20), QSize(9, 16), QSize(3, 4)}) {
+                const QSizeF screen = landscape ? QSizeF(shape.height(), shape.width()) : QSizeF(shape);
+                const double scale = std::max(screen.width() / picture.width(), screen.height() / picture.height());
+                const QSizeF shown(screen.width() / scale, screen.height() / scale);
+                const QRectF visible((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2,
+                                     shown.width(), shown.height());
+                QVERIFY2(visible.adjusted(-1, -1, 1, 1).contains(QRectF(drawn)),
+                         qPrintable(QStringLiteral("%1 : %2").arg(shape.width()).arg(shape.height())));
+                narrowestShown = std::min(narrowestShown, landscape ? shown.height() : shown.width());
+            }
+            // A wide logo fills the margin box of the narrowest screen's part across.
+            if (logo.width() > logo.height() && !landscape)
+                QVERIFY(std::abs(drawn.width() - narrowestShown * 0.8) <= 2);
+        }
+    }
+
+    // The night appearance's icon circle and branding are its own where
+    // given; the light ones stand in where not.
+    void androidNightExtras()
+    {
+        PresetInputs inputs = Inputs(Logo(10, 10));
+        inputs.withDark = true;
+        inputs.iconBackgroundColor = QColor(Qt::white);
+        inputs.darkIconBackgroundColor = QColor(0x20, 0x20, 0x20);
+        inputs.branding = Logo(20, 8);
+        inputs.darkBranding = Logo(40, 16);
+        PresetTree tree = MakePresetTree(ExportLayout::Android, inputs, Options());
+        const TextFile* night = FindText(tree, QStringLiteral("res/values-night/quorrin_splash_colors.xml"));
+        QVERIFY(night && night->contents.contains("#202020"));
+        const ExportItem* branding = Find(tree, QStringLiteral("res/drawable-night-hdpi/quorrin_splash_branding.png"));
+        QVERIFY(branding);
+        QCOMPARE(tree.inputSets[branding->inputSet].mainImage.size(), QSize(40, 16));
+
+        inputs.darkIconBackgroundColor.reset();
+        inputs.darkBranding = QImage();
+        tree = MakePresetTree(ExportLayout::Android, inputs, Options());
+        night = FindText(tree, QStringLiteral("res/values-night/quorrin_splash_colors.xml"));
+        QVERIFY(night && night->contents.contains("#FFFFFF"));
+        QVERIFY(!Find(tree, QStringLiteral("res/drawable-night-hdpi/quorrin_splash_branding.png")));
+        QVERIFY(tree.otherVariants.contains(QStringLiteral("res/drawable-night-hdpi/quorrin_splash_branding.png")));
     }
 
     // Android's colours: the one given, or the mean of the picture's border

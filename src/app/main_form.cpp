@@ -10,6 +10,7 @@
 #include "locale_name.h"
 #include "ripple_effect.h"
 #include "splash_error.h"
+#include "web.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -394,17 +395,19 @@ void TMainForm::RefreshPresetPreview()
         const QString was = selected.isEmpty() ? QString() : selected.first()->text();
         const QSignalBlocker quiet(SizeListView);
         SizeListView->clear();
+        int widest = 0;
         for (qsizetype i = 0; i < PresetItems.size(); ++i) {
-            auto* item = new QListWidgetItem(QDir::toNativeSeparators(PresetItems[i].relativePath));
+            const QString path = QDir::toNativeSeparators(PresetItems[i].relativePath);
+            widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(path));
+            // A web start-up picture names the devices it is for.
+            const QString devices = AppleScreenDevices(PresetItems[i].relativePath).join(QStringLiteral(", "));
+            auto* item = new QListWidgetItem(devices.isEmpty() ? path : path + QStringLiteral("  \u2014  ") + devices);
             item->setData(kTagRole, int(i));
-            item->setToolTip(QDir::toNativeSeparators(PresetItems[i].relativePath) + u'\n'
-                             + SplashItemText(PresetItems[i].target));
+            item->setToolTip(path + u'\n' + SplashItemText(PresetItems[i].target)
+                             + (devices.isEmpty() ? QString() : u'\n' + devices));
             SizeListView->addItem(item);
         }
         // The list widens for the paths, up to half the right side.
-        int widest = 0;
-        for (qsizetype i = 0; i < SizeListView->count(); ++i)
-            widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(SizeListView->item(int(i))->text()));
         const int chrome = 2 * SizeListView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
         SetListWidth(std::clamp(widest + chrome, SizeListWidth, qMax(SizeListWidth, Layout2->width() / 2)));
         const QList<QListWidgetItem*> same = SizeListView->findItems(was, Qt::MatchExactly);

@@ -72,11 +72,17 @@ Options TMainForm::SetupOptions(PictureMap* pictures) const
     // Android's own values, which the other targets refuse.
     const bool android =
         targets.preset && (qstrcmp(targets.preset, "android") == 0 || qstrcmp(targets.preset, "all") == 0);
-    if (android && KeptOptions.contains(QStringLiteral("icon-background-color")))
-        options.insert(QStringLiteral("icon-background-color"), KeptOptions[QStringLiteral("icon-background-color")]);
+    const bool web = targets.preset && (qstrcmp(targets.preset, "web") == 0 || qstrcmp(targets.preset, "all") == 0);
+    for (const char* name : {"icon-background-color", "dark-icon-background-color"})
+        if (android && KeptOptions.contains(QLatin1String(name)))
+            options.insert(QLatin1String(name), KeptOptions[QLatin1String(name)]);
+    if (web && KeptOptions.contains(QStringLiteral("web-path")))
+        options.insert(QStringLiteral("web-path"), KeptOptions[QStringLiteral("web-path")]);
     if (!android) {
-        options.remove(QStringLiteral("branding"));
-        loaded.remove(QStringLiteral("branding"));
+        for (const char* name : {"branding", "dark-branding"}) {
+            options.remove(QLatin1String(name));
+            loaded.remove(QLatin1String(name));
+        }
     }
     if (!UseMainImageChk->isChecked())
         options.insert(QStringLiteral("no-main-image"), QString());
@@ -105,7 +111,7 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
     PictureSets = std::move(pictures);
     Compositor.ReleaseCopies();
     KeptOptions.clear();
-    for (const char* name : {"logo-width", "icon-background-color"})
+    for (const char* name : {"logo-width", "icon-background-color", "dark-icon-background-color", "web-path"})
         if (options.contains(QLatin1String(name)))
             KeptOptions.insert(QLatin1String(name), options[QLatin1String(name)]);
     // A folder outside the setup's is only where the folder dialog starts:

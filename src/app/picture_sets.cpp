@@ -66,6 +66,7 @@ void TPictureSets::AddTo(Options& options, PictureMap& pictures) const
     else
         picture("dark-background", Dark.BackPath, Dark.Back);
     picture("branding", BrandingPath, Branding);
+    picture("dark-branding", DarkBrandingPath, DarkBranding);
 }
 
 TPictureSets TPictureSets::FromOptions(const Options& options)
@@ -82,6 +83,7 @@ TPictureSets TPictureSets::FromOptions(const Options& options)
     load("dark-main", sets.Dark.Main, sets.Dark.MainPath);
     load("dark-background", sets.Dark.Back, sets.Dark.BackPath);
     load("branding", sets.Branding, sets.BrandingPath);
+    load("dark-branding", sets.DarkBranding, sets.DarkBrandingPath);
     sets.Light.BackColor = Colour(options, QStringLiteral("background-color"));
     sets.Dark.BackColor = Colour(options, QStringLiteral("dark-background-color"));
     return sets;

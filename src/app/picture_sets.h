@@ -27,6 +27,8 @@ struct TPictureSets {
     TPictureSet Dark;  // starts empty: the dark appearance is the light one
     QImage Branding;   // Android 12's branding picture, from a setup file
     QString BrandingPath;
+    QImage DarkBranding; // the same at night; null: the light one stands in
+    QString DarkBrandingPath;
 
     TPictureSets();
 

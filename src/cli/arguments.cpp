@@ -36,6 +36,11 @@ constexpr CommandOption kOptions[] = {
     {"dark-main", "FILE", "main image of the dark appearance"},
     {"dark-background", "FILE", "background image of the dark appearance"},
     {"dark-background-color", "COLOR", "background colour of the dark appearance"},
+    {"dark-icon-background-color", "COLOR", "with --icon-background-color: the circle's colour in the dark\n"
+                                            "appearance"},
+    {"dark-branding", "FILE", "with --branding: Android 12's branding picture in the dark appearance"},
+    {"web-path", "PREFIX", "with the web preset: put before every path in apple-splash.html,\n"
+                           "for a page that lives elsewhere (/splash/, say)"},
     {"margin", "PERCENT", "the part of the picture's width and height kept free around the\n"
                           "main image, half of it on each side: 0 to 99 (default 20)"},
     {"opacity", "PERCENT", "opacity of the main image, 0 to 100 (default 100)"},

@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "export_plan.h"
 #include "setup_file.h"
+#include "web.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@ QJsonObject FileJson(const ExportedFile& file)
     };
     if (!file.sameAs.isEmpty())
         document.insert(QStringLiteral("sameAs"), file.sameAs);
+    if (const QStringList devices = AppleScreenDevices(file.item.relativePath); !devices.isEmpty())
+        document.insert(QStringLiteral("devices"), QJsonArray::fromStringList(devices));
     return document;
 }
 

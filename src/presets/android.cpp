@@ -144,6 +144,10 @@ double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optio
 
 void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
 {
+    for (const int set : {kSplashLight, kSplashDark}) {
+        tree.inputSets[set].narrowestScreen = kAndroidNarrowestScreen;
+        tree.inputSets[set].widestScreen = kAndroidWidestScreen;
+    }
     AddLegacyPictures(tree, options.ninePatch, inputs.withDark);
 
     const bool iconBackground = inputs.iconBackgroundColor.has_value();
@@ -158,13 +162,15 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
         if (!warning.isEmpty() && (!dark || inputs.dark.mainImage.cacheKey() != inputs.light.mainImage.cacheKey()))
             tree.warnings.append(QStringLiteral("Android 12 icon: ") + warning + u'.');
     }
-    SplashInputs& branding = tree.inputSets[kBranding];
-    branding = inputs.light;
-    branding.background = TransparentPicture();
-    branding.mainImage = inputs.branding;
-    branding.showMainImage = true;
-    branding.marginPercent = 0;
-    branding.opacityPercent = 100;
+    for (const bool dark : {false, true}) {
+        SplashInputs& branding = tree.inputSets[dark ? kBrandingDark : kBranding];
+        branding = inputs.light;
+        branding.background = TransparentPicture();
+        branding.mainImage = dark && !inputs.darkBranding.isNull() ? inputs.darkBranding : inputs.branding;
+        branding.showMainImage = true;
+        branding.marginPercent = 0;
+        branding.opacityPercent = 100;
+    }
 
     if (inputs.light.showMainImage) {
         for (const bool dark : {false, true}) {
@@ -180,11 +186,15 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
             }
         }
     }
-    if (!inputs.branding.isNull()) {
+    for (const bool dark : {false, true}) {
+        if (dark ? !inputs.withDark || inputs.darkBranding.isNull() : inputs.branding.isNull())
+            continue;
         for (const Scale& scale : kScales)
             tree.pictures.append({TSplash{{Pixels(kBrandingWidth, scale.factor), Pixels(kBrandingHeight, scale.factor)}, false},
-                                  QStringLiteral("res/drawable-%1/%2.png").arg(QLatin1String(scale.name), kBrandingName),
-                                  kBranding});
+                                  QStringLiteral("res/drawable-%1%2/%3.png")
+                                      .arg(dark ? QStringLiteral("night-") : QString(), QLatin1String(scale.name),
+                                           kBrandingName),
+                                  dark ? kBrandingDark : kBranding});
     }
 
     const QColor light = ScreenColour(inputs.backgroundColor, inputs.light.background, "light", tree.warnings);
@@ -196,9 +206,17 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
                                 ? light
                                 : ScreenColour(std::nullopt, inputs.dark.background, "dark", tree.warnings);
         tree.texts.append({QStringLiteral("res/values-night/") + kColoursFile,
-                           ColoursXml(dark, inputs.iconBackgroundColor, options.version), QByteArray()});
+                           ColoursXml(dark,
+                                      inputs.darkIconBackgroundColor ? inputs.darkIconBackgroundColor
+                                                                     : inputs.iconBackgroundColor,
+                                      options.version),
+                           QByteArray()});
     }
 
+    if (!options.ninePatch)
+        tree.setup.append(QStringLiteral("Android 11 and older: a template that stretches its splash picture over the "
+                                         "screen (Capacitor's FIT_XY, say) distorts it on most phones; --nine-patch "
+                                         "writes pictures of which only the background stretches."));
     tree.setup.append(QStringLiteral("Android 12+: in the launch theme (res/values/styles.xml):"));
     tree.setup.append(QStringLiteral("  <item name=\"android:windowSplashScreenBackground\">@color/%1</item>")
                           .arg(kBackgroundColourName));

@@ -4,6 +4,12 @@
 
 namespace quorrin {
 
+// The screens, short side over long side, on which the legacy full-screen
+// pictures show the whole logo when a phone or tablet centre-crops them:
+// from 9 : 21 (the tallest phones) to 3 : 4 (tablets).
+inline constexpr double kAndroidNarrowestScreen = 9.0 / 21.0;
+inline constexpr double kAndroidWidestScreen = 3.0 / 4.0;
+
 // The Android resource tree:
 // - the legacy full-screen pictures for Android 11 and older:
 //   res/drawable/splash.png (480 x 320) and the portrait and landscape

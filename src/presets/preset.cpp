@@ -47,6 +47,7 @@ QSet<QString> AllVariants(ExportLayout layout, const PresetInputs& inputs, const
         made.dark.mainImage = dark ? dot : made.light.mainImage; // a dark logo of its own
         made.backgroundColor = colour ? std::optional<QColor>(Qt::black) : std::nullopt;
         made.branding = dot;
+        made.darkBranding = dark ? dot : QImage();
         PresetOptions flags = options;
         flags.ninePatch = ninePatch;
         flags.format = jpeg ? PictureFormat::Jpeg : PictureFormat::Png;
@@ -100,6 +101,7 @@ bool IsDarkInputSet(int set)
     case kLogoDark:
     case kBackgroundDark:
     case kWebDark:
+    case kBrandingDark:
         return true;
     default:
         return false;

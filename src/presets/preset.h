@@ -42,6 +42,7 @@ enum PresetInputSet : int {
     kBackgroundDark,
     kWebLight,                // web start-up pictures, the logo inside the safe area
     kWebDark,
+    kBrandingDark,            // Android 12 branding picture, night
     kPresetInputSetCount,
 };
 
@@ -65,7 +66,9 @@ struct PresetInputs {
     std::optional<QColor> backgroundColor; // as given; else the background is a picture
     std::optional<QColor> darkBackgroundColor;
     std::optional<QColor> iconBackgroundColor; // Android 12's icon background variant
+    std::optional<QColor> darkIconBackgroundColor; // the same at night; the light one where not given
     QImage branding;                          // Android 12's branding picture; null for none
+    QImage darkBranding;                      // the same at night; null: the light one stands in
 };
 
 struct PresetOptions {
@@ -73,6 +76,7 @@ struct PresetOptions {
     std::optional<double> logoWidth; // Android: dp, iOS: points; the default when not given
     PictureFormat format = PictureFormat::Png; // of the web pictures; the Android and iOS trees are PNG
     QString version;                // the program's, named in the files that say who wrote them
+    QString webPath;                // put before every href of the web pictures ("/splash/"); empty: beside the HTML
 };
 
 // Everything a platform tree holds.

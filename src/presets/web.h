@@ -10,6 +10,7 @@ struct AppleScreen {
     int width;
     int height;
     int ratio;
+    const char* devices; // that report this screen to a web page
 };
 
 // The screens a web app's start-up picture is made for.
@@ -27,6 +28,10 @@ inline constexpr double kAppleUnsafeShare = 62.0 / 874.0;
 // with the <link rel="apple-touch-startup-image"> lines for the page's head
 // (the dark ones last: Safari takes the last that matches).
 void AddWebTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options);
+
+// The devices of the web start-up picture at relativePath (either
+// orientation, light or dark); empty for any other path.
+QStringList AppleScreenDevices(const QString& relativePath);
 
 // The margin that keeps a logo box of marginPercent inside the safe area.
 double WebMarginPercent(double marginPercent);

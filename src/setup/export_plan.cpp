@@ -4,6 +4,7 @@
 #include "builtin_pictures.h"
 #include "image_files.h"
 #include "setup_file.h"
+#include "setup_keys.h"
 #include "splash_error.h"
 #include "tree_writer.h"
 
@@ -133,15 +134,32 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
     const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
     if (ninePatch && layout != ExportLayout::Android && layout != ExportLayout::All)
         throw UsageError{QStringLiteral("--nine-patch goes with --preset android or --preset all.")};
-    for (const char* androidOnly : {"icon-background-color", "branding"})
+    for (const char* androidOnly : {"icon-background-color", "branding", "dark-icon-background-color", "dark-branding"})
         if (options.contains(QLatin1String(androidOnly)) && layout != ExportLayout::Android && layout != ExportLayout::All)
             throw UsageError{QStringLiteral("--%1 goes with --preset android or --preset all.").arg(QLatin1String(androidOnly))};
+    // A night theme item needs its day one: without it the light appearance
+    // would name nothing.
+    for (const char* name : {"icon-background-color", "branding"})
+        if (options.contains(QStringLiteral("dark-") + QLatin1String(name)) && !options.contains(QLatin1String(name)))
+            throw UsageError{QStringLiteral("--dark-%1 goes with --%1: without it, the light appearance's theme item "
+                                            "would name nothing.")
+                                 .arg(QLatin1String(name))};
+    QString webPath = options.value(QStringLiteral("web-path"));
+    if (options.contains(QStringLiteral("web-path"))) {
+        if (layout != ExportLayout::Web && layout != ExportLayout::All)
+            throw UsageError{QStringLiteral("--web-path goes with --preset web or --preset all.")};
+        if (webPath.isEmpty() || HasControlCharacter(webPath) || webPath.contains(u'"'))
+            throw UsageError{QStringLiteral("--web-path takes a path such as /splash/, not \"%1\".").arg(Printable(webPath))};
+        if (!webPath.endsWith(u'/'))
+            webPath += u'/';
+    }
     if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
         throw UsageError{QStringLiteral("--logo-width goes with --preset.")};
     std::optional<double> logoWidth;
     if (options.contains(QStringLiteral("logo-width"))) // a logo under 1 dp or point would have no pixel
         logoWidth = Number(options, QStringLiteral("logo-width"), 0, 1, 10000);
     const std::optional<QColor> iconBackgroundColour = Colour(options, QStringLiteral("icon-background-color"));
+    const std::optional<QColor> darkIconBackgroundColour = Colour(options, QStringLiteral("dark-icon-background-color"));
     PictureFormat format = PictureFormat::Png;
     if (options.contains(QStringLiteral("format"))) {
         const QString name = options[QStringLiteral("format")];
@@ -168,7 +186,7 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
     const std::optional<QColor> darkBackgroundColour = Colour(options, QStringLiteral("dark-background-color"));
 
     plan.withDark = options.contains(QStringLiteral("dark-main")) || options.contains(QStringLiteral("dark-background"))
-                    || darkBackgroundColour;
+                    || darkBackgroundColour || darkIconBackgroundColour || options.contains(QStringLiteral("dark-branding"));
 
     // From here on, failures are the export's, not the arguments'.
     const auto picture = [&options, &given](const char* name) {
@@ -235,13 +253,17 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         if (plan.withDark && !darkBackgroundColour && options.contains(QStringLiteral("dark-background")))
             inputs.darkBackgroundColor.reset();
         inputs.iconBackgroundColor = iconBackgroundColour;
+        inputs.darkIconBackgroundColor = darkIconBackgroundColour;
         if (options.contains(QStringLiteral("branding")))
             inputs.branding = picture("branding");
+        if (options.contains(QStringLiteral("dark-branding")))
+            inputs.darkBranding = picture("dark-branding");
         PresetTree tree = MakePresetTree(layout, inputs,
                                          PresetOptions{.ninePatch = ninePatch,
                                                        .logoWidth = logoWidth,
                                                        .format = format,
-                                                       .version = QStringLiteral(QUORRIN_VERSION)});
+                                                       .version = QStringLiteral(QUORRIN_VERSION),
+                                                       .webPath = webPath});
         plan.items = std::move(tree.pictures);
         plan.inputSets = std::move(tree.inputSets);
         plan.texts = std::move(tree.texts);

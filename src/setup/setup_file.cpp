@@ -36,6 +36,7 @@ constexpr SetupKey kKeys[] = {
     {"quality", "quality", Kind::Number},
     {"preset", "preset", Kind::Text},
     {"format", "format", Kind::Text},
+    {"webPath", "web-path", Kind::Text},
     {"export", "export", Kind::Path},
 };
 
@@ -43,6 +44,8 @@ constexpr SetupKey kDarkKeys[] = {
     {"main", "dark-main", Kind::Path},
     {"background", "dark-background", Kind::Path},
     {"backgroundColor", "dark-background-color", Kind::Colour},
+    {"iconBackgroundColor", "dark-icon-background-color", Kind::Colour},
+    {"branding", "dark-branding", Kind::Path},
 };
 
 // Options that stand for one another: given one on the command line, the
@@ -166,7 +169,8 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
     }
     if (const QJsonValue dark = object.take(QStringLiteral("dark")); !dark.isUndefined()) {
         if (!dark.isObject())
-            Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\" and \"backgroundColor\""));
+            Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\", \"backgroundColor\", "
+                                                              "\"iconBackgroundColor\" and \"branding\""));
         Read(dark.toObject(), kDarkKeys, std::size(kDarkKeys), QStringLiteral("dark."), path, base, options, warnings);
     }
     Read(object, kKeys, std::size(kKeys), QString(), path, base, options, warnings);

@@ -27,7 +27,8 @@ inline constexpr qint64 kMaxSetupFileBytes = 1024 * 1024;
 //   "showMain", "crop", "smoothBackground", "ninePatch"   true or false
 //   "margin", "opacity", "logoWidth", "quality"           numbers
 //   "sizes" (the size text) or "preset" ("android", "ios", "web", "all")
-//   "dark": {"main", "background", "backgroundColor"}
+//   "dark": {"main", "background", "backgroundColor", "iconBackgroundColor", "branding"}
+//   "webPath" (before every path of the web preset's HTML)
 //   "format" ("png" or "jpeg"), "export" (the folder, relative to the file)
 //   "version": 1
 // Absent keys take the defaults; an unknown key is a warning; a wrong value,

@@ -59,6 +59,34 @@ TRectF MarginBox(int width, int height, double marginPercent)
     return Inflate(TRectF{0, 0, float(width), float(height)}, dx, dy);
 }
 
+TRectF VisibleBox(int width, int height, const SplashInputs& inputs)
+{
+    double visibleWidth = width, visibleHeight = height;
+    if (inputs.narrowestScreen > 0 && inputs.widestScreen >= inputs.narrowestScreen) {
+        // A narrower screen crops the sides, a wider one the ends.
+        if (width <= height) {
+            visibleWidth = std::min<double>(visibleWidth, height * inputs.narrowestScreen);
+            visibleHeight = std::min<double>(visibleHeight, width / inputs.widestScreen);
+        }
+        if (width >= height) {
+            visibleHeight = std::min<double>(visibleHeight, width * inputs.narrowestScreen);
+            visibleWidth = std::min<double>(visibleWidth, height / inputs.widestScreen);
+        }
+    }
+    const float left = float((width - visibleWidth) / 2), top = float((height - visibleHeight) / 2);
+    return TRectF{left, top, left + float(visibleWidth), top + float(visibleHeight)};
+}
+
+TRectF LogoBox(int width, int height, const SplashInputs& inputs)
+{
+    if (!(inputs.narrowestScreen > 0))
+        return MarginBox(width, height, inputs.marginPercent);
+    const TRectF visible = VisibleBox(width, height, inputs);
+    const float dx = -(inputs.marginPercent / 100) * visible.Width() / 2;
+    const float dy = -(inputs.marginPercent / 100) * visible.Height() / 2;
+    return Inflate(visible, dx, dy);
+}
+
 void ScaleSmooth(const QImage& image, const TRectF& src, QImage& dest)
 {
     if (image.isNull() || dest.isNull() || src.Width() <= 0 || src.Height() <= 0)
@@ -248,7 +276,7 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
     if (inputs.showMainImage) {
         const QImage& mainImage = inputs.mainImage;
         mainImageRect = FitInto(TRectF{0, 0, float(mainImage.width()), float(mainImage.height())},
-                                MarginBox(width, height, inputs.marginPercent));
+                                LogoBox(width, height, inputs));
         const TRectF& r = mainImageRect;
         if (!mainImage.isNull() && inputs.opacityPercent > 0) {
             const MainImageLevel& level = MainImageLevelFor(mainImage, r.Width(), r.Height());

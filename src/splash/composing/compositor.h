@@ -26,6 +26,12 @@ struct SplashInputs {
     // The background reduced by an exact area average and enlarged linearly,
     // not sampled at the nearest pixel.
     bool smoothBackground = false;
+    // When set, the margin box lies in the part of the picture that every
+    // screen shows which centre-crops it: screens whose short side over long
+    // side is from narrowestScreen to widestScreen, turned as the picture is
+    // (either way for a square one). 0: the whole picture.
+    double narrowestScreen = 0;
+    double widestScreen = 0;
 };
 
 // One composed target.
@@ -37,6 +43,13 @@ struct SplashPicture {
 // The margin box: the picture's rectangle shrunk by margin percent of each
 // dimension, half on each side.
 TRectF MarginBox(int width, int height, double marginPercent);
+
+// The part of a width x height picture that every screen of the inputs'
+// range shows when it centre-crops the picture; all of it without a range.
+TRectF VisibleBox(int width, int height, const SplashInputs& inputs);
+
+// The box the main image is fitted into: the margin box of the visible box.
+TRectF LogoBox(int width, int height, const SplashInputs& inputs);
 
 // The part of the background that covers a width x height picture when it is
 // cropped rather than stretched.

@@ -158,7 +158,8 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
         return x.background.cacheKey() == y.background.cacheKey() && x.mainImage.cacheKey() == y.mainImage.cacheKey()
                && x.stretchBackground == y.stretchBackground && x.smoothBackground == y.smoothBackground
                && x.showMainImage == y.showMainImage
-               && x.marginPercent == y.marginPercent && x.opacityPercent == y.opacityPercent;
+               && x.marginPercent == y.marginPercent && x.opacityPercent == y.opacityPercent
+               && x.narrowestScreen == y.narrowestScreen && x.widestScreen == y.widestScreen;
     };
     std::vector<qsizetype> copyOf(std::size_t(items.size()), -1);
     for (qsizetype i = 0; i < items.size(); ++i) {
