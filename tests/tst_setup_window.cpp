@@ -1,4 +1,5 @@
 #include "image_viewer.h"
+#include "guides.h"
 #include "main_form.h"
 #include "recent_setups.h"
 #include "widgets.h"
@@ -283,7 +284,57 @@ private slots:
         // Compared premultiplied: a pixel all but transparent keeps its colour only roughly.
         QImage a = written.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         a.setColorSpace(QColorSpace()); // the file says sRGB; the pixels are the same
+        if (path.contains(QStringLiteral("quorrin_splash_icon"))) {
+            // The icon shows as the phone shows it: on the colour the tree
+            // names, masked by the circle; never on a checkerboard.
+            QFile colours(dir.filePath(QStringLiteral("res/values/quorrin_splash_colors.xml")));
+            QVERIFY(colours.open(QIODevice::ReadOnly));
+            static const QRegularExpression background(QStringLiteral("quorrin_splash_background\">(#[0-9A-F]{6})<"));
+            const QColor screen(background.match(QString::fromUtf8(colours.readAll())).captured(1));
+            QVERIFY(screen.isValid());
+            QCOMPARE(picture.pixelColor(0, 0), screen);
+            a = AndroidIconAsShown(a, screen, std::nullopt);
+        }
         QCOMPARE(a, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // The platform options: the window keeps them in its setup, draws the
+    // icon on its circle's colour, and writes what they name.
+    void platformOptions()
+    {
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        QVERIFY(!w->PlatformButton->isHidden());
+        TPlatformOptions options;
+        options.logoWidth = 120;
+        options.iconBackground = QColor(Qt::red);
+        options.darkIconBackground = QColor(Qt::blue);
+        options.branding = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
+        options.webPath = QStringLiteral("/splash/");
+        w.dialogs->platformOptions = {options};
+        w->setWindowModified(false);
+        w->PlatformButton->click();
+        QVERIFY(w->isWindowModified());
+        const Options setup = w->SetupOptions();
+        QCOMPARE(setup.value(QStringLiteral("logo-width")), QStringLiteral("120"));
+        QCOMPARE(setup.value(QStringLiteral("icon-background-color")), QStringLiteral("#FF0000"));
+        QCOMPARE(setup.value(QStringLiteral("dark-icon-background-color")), QStringLiteral("#0000FF"));
+        QCOMPARE(setup.value(QStringLiteral("branding")), QStringLiteral(QUORRIN_TEST_PICTURES "/png.png"));
+        QCOMPARE(setup.value(QStringLiteral("web-path")), QStringLiteral("/splash/"));
+        const QString branding = QDir::toNativeSeparators(QStringLiteral("res/drawable-mdpi/quorrin_splash_branding.png"));
+        QCOMPARE(w->SizeListView->findItems(branding, Qt::MatchExactly).size(), 1);
+
+        // The icon on its red circle; beyond the circle, the screen's colour.
+        const QString icon = QDir::toNativeSeparators(QStringLiteral("res/drawable-mdpi/quorrin_splash_icon.png"));
+        w->SizeListView->setCurrentItem(w->SizeListView->findItems(icon, Qt::MatchExactly).first());
+        const QImage preview = w->SplashImageViewer->Bitmap();
+        QCOMPARE(preview.pixelColor(preview.width() / 2, preview.height() / 2 - 78), QColor(Qt::red)); // inside 80 dp
+        QVERIFY(preview.pixelColor(0, 0) != QColor(Qt::red));
+
+        // Opening the dialog again shows what it was given; cancelling changes nothing.
+        w->PlatformButton->click();
+        QCOMPARE(w.dialogs->platformShown.last(), options);
+        QCOMPARE(w->SetupOptions(), setup);
     }
 
     // A platform's export cancelled: the tree is written whole or not at

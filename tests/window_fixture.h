@@ -58,6 +58,14 @@ struct ScriptedDialogs : TDialogs {
         exportMore << more;
     }
     void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
+    QList<std::optional<TPlatformOptions>> platformOptions; // answers in turn; none cancels
+    QList<TPlatformOptions> platformShown;                   // what each platform dialog started with
+    std::optional<TPlatformOptions> EditPlatformOptions(QWidget*, const TPlatformOptions& values,
+                                                        const std::function<QString(const QString&)>&) override
+    {
+        platformShown << values;
+        return platformOptions.isEmpty() ? std::nullopt : platformOptions.takeFirst();
+    }
 
     static std::optional<QString> Next(QStringList& answers)
     {

@@ -3,11 +3,23 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace quorrin {
+
+// What the platforms take beyond the pictures and the sliders.
+struct TPlatformOptions {
+    std::optional<double> logoWidth;         // Android 12 icon (dp), iOS launch screen (points); none: as large as fits
+    std::optional<QColor> iconBackground;    // Android 12's icon on a circle of this colour
+    std::optional<QColor> darkIconBackground; // the same at night; only with iconBackground
+    QString branding;                        // Android 12's branding picture file; empty for none
+    QString darkBranding;                    // the same at night; only with branding
+    QString webPath;                         // before every path of the web page's links
+    bool operator==(const TPlatformOptions&) const = default;
+};
 
 // The window's dialogs and message boxes, behind one interface so that the
 // window can be driven without anyone at the screen.
@@ -40,6 +52,10 @@ public:
         ShowMessage(parent, text);
     }
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
+    // The platform options edited; nothing when cancelled. text translates a
+    // catalogue key.
+    virtual std::optional<TPlatformOptions> EditPlatformOptions(QWidget* parent, const TPlatformOptions& values,
+                                                                const std::function<QString(const QString&)>& text) = 0;
 };
 
 // The platform's own dialogs. The open dialogs start in the folder of the
@@ -57,6 +73,8 @@ public:
     void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& more,
                         const QString& folder, const QString& openFolderLabel) override;
     void ShowError(QWidget* parent, const QString& text, const QString& details) override;
+    std::optional<TPlatformOptions> EditPlatformOptions(QWidget* parent, const TPlatformOptions& values,
+                                                        const std::function<QString(const QString&)>& text) override;
 };
 
 } // namespace quorrin

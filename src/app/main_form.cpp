@@ -175,6 +175,7 @@ void TMainForm::WireEvents()
     on(TargetsCB, &QComboBox::currentIndexChanged, [this](int) { TargetsCBChange(); });
     on(AppearanceCB, &QComboBox::currentIndexChanged, [this](int) { AppearanceCBChange(); });
     on(BackColorButton, &QPushButton::clicked, [this](bool) { BackColorButtonClick(); });
+    on(PlatformButton, &QPushButton::clicked, [this](bool) { PlatformButtonClick(); });
     on(ResetMainAction, &QAction::triggered, [this](bool) { ResetPicture(MainImageViewer); });
     on(ResetBackAction, &QAction::triggered, [this](bool) { ResetPicture(BackImageViewer); });
     // What the setup holds: a change marks the title.
@@ -347,6 +348,9 @@ void TMainForm::RenderSplash(int index)
         const int set = std::clamp(item.inputSet, 0, int(PresetInputSets.size()) - 1);
         SplashPicture picture = Compositor.Render(item.target, PresetInputSets[set]);
         LastMainImageRect = picture.mainImageRect;
+        if (IsAndroidIcon(item)) // as the phone shows it, not on a checkerboard
+            picture.image = AndroidIconAsShown(picture.image, AndroidScreenColour(IsDarkInputSet(item.inputSet)),
+                                               AndroidIconCircleColour(IsDarkInputSet(item.inputSet)));
         ShowPreview(std::move(picture.image));
         SplashImageViewer->SetOverlay(
             PictureGuides(item, KeptOptions.contains(QStringLiteral("icon-background-color"))));
@@ -358,6 +362,26 @@ void TMainForm::RenderSplash(int index)
     LastMainImageRect = picture.mainImageRect;
     ShowPreview(std::move(picture.image));
     SplashImageViewer->SetOverlay({});
+}
+
+QColor TMainForm::AndroidScreenColour(bool dark) const
+{
+    if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark))
+        return *colour;
+    return BorderColour(PictureSets.Background(dark)); // as the colours file takes it
+}
+
+std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
+{
+    const QString key = QStringLiteral("icon-background-color");
+    const QString name = dark && KeptOptions.contains(QStringLiteral("dark-") + key) ? QStringLiteral("dark-") + key : key;
+    if (!KeptOptions.contains(name))
+        return std::nullopt;
+    try {
+        return Colour(KeptOptions, name);
+    } catch (const UsageError&) {
+        return std::nullopt;
+    }
 }
 
 void TMainForm::SetListWidth(int width)
@@ -547,6 +571,7 @@ void TMainForm::ResetPicture(TImageViewer* viewer)
 void TMainForm::TargetsCBChange()
 {
     MarkChanged();
+    PlatformButton->setVisible(ShowsPreset());
     PresetItems.clear();
     SplashImageViewer->SetOverlay({});
     MainTabControlChange();

@@ -67,6 +67,11 @@ public:
     void TargetsCBChange();
     void AppearanceCBChange();
     void BackColorButtonClick();
+    // Edits what the platforms take beyond the pictures: logo width, icon
+    // circle colours, branding pictures, the web page's path.
+    void PlatformButtonClick();
+    TPlatformOptions PlatformOptions() const;
+    void ApplyPlatformOptions(const TPlatformOptions& options);
     void OpenSetupClick();
     bool SaveSetupClick();   // false when nothing was saved
     bool SaveSetupAsClick();
@@ -87,6 +92,10 @@ public:
     // The targets the list shows: a platform tree's pictures, by path, or
     // the size list.
     bool ShowsPreset() const;
+    // The colour an Android 12 phone shows behind the icon, and the icon's
+    // circle colour, of the appearance.
+    QColor AndroidScreenColour(bool dark) const;
+    std::optional<QColor> AndroidIconCircleColour(bool dark) const;
 
     // Loads the pictures a start from the command line named: the main image,
     // then the background (either may be empty); errors are shown.

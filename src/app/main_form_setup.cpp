@@ -4,6 +4,7 @@
 #include "main_form.h"
 
 #include "file_writer.h"
+#include "image_files.h"
 #include "image_viewer.h"
 #include "recent_setups.h"
 #include "setup_file.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
@@ -121,6 +123,7 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
         const QSignalBlocker quiet(TargetsCB);
         TargetsCB->setCurrentIndex(TargetChoiceOf(options));
     }
+    PlatformButton->setVisible(ShowsPreset());
     {
         const QSignalBlocker quiet(AppearanceCB);
         AppearanceCB->setCurrentIndex(0);
@@ -291,6 +294,60 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+TPlatformOptions TMainForm::PlatformOptions() const
+{
+    TPlatformOptions options;
+    if (KeptOptions.contains(QStringLiteral("logo-width")))
+        options.logoWidth = KeptOptions[QStringLiteral("logo-width")].toDouble();
+    options.iconBackground = AndroidIconCircleColour(false);
+    if (KeptOptions.contains(QStringLiteral("dark-icon-background-color")))
+        options.darkIconBackground = AndroidIconCircleColour(true);
+    options.branding = PictureSets.BrandingPath;
+    options.darkBranding = PictureSets.DarkBrandingPath;
+    options.webPath = KeptOptions.value(QStringLiteral("web-path"));
+    return options;
+}
+
+void TMainForm::ApplyPlatformOptions(const TPlatformOptions& options)
+{
+    if (options == PlatformOptions())
+        return;
+    // The pictures first: one that cannot be loaded changes nothing.
+    const auto load = [](const QString& path, const QString& was, const QImage& loaded) {
+        return path.isEmpty() ? QImage() : path == was && !loaded.isNull() ? loaded : LoadPicture(path);
+    };
+    const QImage branding = load(options.branding, PictureSets.BrandingPath, PictureSets.Branding);
+    const QImage darkBranding = load(options.darkBranding, PictureSets.DarkBrandingPath, PictureSets.DarkBranding);
+    PictureSets.Branding = branding;
+    PictureSets.BrandingPath = options.branding;
+    PictureSets.DarkBranding = darkBranding;
+    PictureSets.DarkBrandingPath = options.darkBranding;
+    const auto keep = [this](const char* name, const std::optional<QString>& value) {
+        if (value)
+            KeptOptions.insert(QLatin1String(name), *value);
+        else
+            KeptOptions.remove(QLatin1String(name));
+    };
+    keep("logo-width", options.logoWidth ? std::optional<QString>(NumberOption(*options.logoWidth)) : std::nullopt);
+    keep("icon-background-color",
+         options.iconBackground ? std::optional<QString>(ColourOption(*options.iconBackground)) : std::nullopt);
+    keep("dark-icon-background-color", options.darkIconBackground
+                                           ? std::optional<QString>(ColourOption(*options.darkIconBackground))
+                                           : std::nullopt);
+    keep("web-path", options.webPath.isEmpty() ? std::nullopt : std::optional<QString>(options.webPath));
+    MarkChanged();
+    PresetItems.clear(); // the paths may change: a branding picture, say
+    MainTabControlChange();
+}
+
+void TMainForm::PlatformButtonClick()
+{
+    const std::optional<TPlatformOptions> edited =
+        Dialogs->EditPlatformOptions(this, PlatformOptions(), [this](const QString& key) { return Lang1.LookUpText(key); });
+    if (edited)
+        Guarded([&] { ApplyPlatformOptions(*edited); });
 }
 
 } // namespace quorrin

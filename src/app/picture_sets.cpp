@@ -31,8 +31,6 @@ QImage TPictureSets::Background(bool dark) const
     return dark && !Dark.Back.isNull() ? Dark.Back : Light.Back;
 }
 
-namespace {
-
 QString ColourOption(const QColor& colour)
 {
     QString name = colour.name(QColor::HexRgb).toUpper();
@@ -40,8 +38,6 @@ QString ColourOption(const QColor& colour)
         name += QStringLiteral("%1").arg(colour.alpha(), 2, 16, QChar(u'0')).toUpper();
     return name;
 }
-
-} // namespace
 
 void TPictureSets::AddTo(Options& options, PictureMap& pictures) const
 {

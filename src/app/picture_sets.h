@@ -11,6 +11,9 @@
 
 namespace quorrin {
 
+// A colour as an option's value: "#RRGGBB", or "#RRGGBBAA" when not opaque.
+QString ColourOption(const QColor& colour);
+
 // The pictures of one appearance as the user gave them. In the dark set, a
 // null picture and no colour mean the light set's.
 struct TPictureSet {

@@ -234,6 +234,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.AppearanceCB = new QComboBox(page.Layout8);
     page.AppearanceCB->addItems({QString(), QString()});
     choiceBarLayout->addDocked(page.AppearanceCB, DockLayout::Align::Left, 100);
+    page.PlatformButton = new QPushButton(page.Layout8);
+    page.PlatformButton->hide();
+    choiceBarLayout->addDocked(page.PlatformButton, DockLayout::Align::Left, 100);
     page.SizeNoteLabel = new QLabel(page.Layout2);
     page.SizeNoteLabel->setContentsMargins(5, 0, 5, 0);
     page.SizeNoteLabel->setTextFormat(Qt::PlainText);
@@ -290,6 +293,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindText(page.StretchBackImageChk, "Stretch");
     bindText(page.SmoothBackImageChk, "Smooth");
     bindText(page.BackColorButton, "Colour...");
+    bindText(page.PlatformButton, "Platform...");
     const auto bindItem = [&lang](QComboBox* box, int index, const char* key) {
         lang.Bind(box, QString::fromUtf8(key), [box, index](const QString& text) { box->setItemText(index, text); });
     };
@@ -315,6 +319,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindTip(page.TargetsCB, "TargetsHint");
     bindTip(page.AppearanceCB, "AppearanceHint");
     bindTip(page.BackColorButton, "ColourHint");
+    bindTip(page.PlatformButton, "PlatformHint");
     lang.Bind(page.SmoothBackImageChk, QStringLiteral("SmoothHint"),
               [box = page.SmoothBackImageChk](const QString& text) { box->setToolTip(text); });
 }

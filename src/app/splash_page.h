@@ -65,6 +65,7 @@ struct TSplashPageControls {
     QComboBox* TargetsCB = nullptr;  // the size list or a platform; see TargetChoice
     QComboBox* AppearanceCB = nullptr; // which set the viewers and the preview show
     QPushButton* BackColorButton = nullptr; // a plain background colour instead of the picture
+    QPushButton* PlatformButton = nullptr;  // the platforms' options; shown while a platform is chosen
     QAction* ResetMainAction = nullptr; // the source viewers' context menus
     QAction* ResetBackAction = nullptr;
     QListWidget* SizeListView = nullptr;

@@ -4,6 +4,8 @@
 #include "ios.h"
 #include "preset.h"
 
+#include <QPainter>
+
 namespace quorrin {
 
 QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
@@ -32,6 +34,32 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
         break;
     }
     return path;
+}
+
+bool IsAndroidIcon(const ExportItem& item)
+{
+    return item.inputSet == kIconLight || item.inputSet == kIconDark;
+}
+
+QImage AndroidIconAsShown(const QImage& icon, const QColor& screen, const std::optional<QColor>& circle)
+{
+    QImage shown(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    if (shown.isNull())
+        return shown;
+    QColor opaqueScreen = screen;
+    opaqueScreen.setAlpha(255);
+    shown.fill(opaqueScreen);
+    const IconGeometry geometry = AndroidIconGeometry(circle.has_value());
+    const double radius = icon.width() * geometry.circle / geometry.canvas / 2;
+    QPainterPath mask;
+    mask.addEllipse(QPointF(icon.width() / 2.0, icon.height() / 2.0), radius, radius);
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (circle)
+        painter.fillPath(mask, *circle);
+    painter.setClipPath(mask);
+    painter.drawImage(0, 0, icon);
+    return shown;
 }
 
 } // namespace quorrin

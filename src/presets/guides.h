@@ -2,7 +2,11 @@
 
 #include "export.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPainterPath>
+
+#include <optional>
 
 namespace quorrin {
 
@@ -12,5 +16,13 @@ namespace quorrin {
 // picture's pixels; empty for a picture that is shown whole. Never part of
 // the picture itself.
 QPainterPath PictureGuides(const ExportItem& item, bool iconBackground);
+
+// Whether the item is an Android 12 splash icon.
+bool IsAndroidIcon(const ExportItem& item);
+
+// An Android 12 icon as a phone shows it: on the screen's colour, only what
+// lies inside the circle the icon is masked with, on the circle's own colour
+// when there is one.
+QImage AndroidIconAsShown(const QImage& icon, const QColor& screen, const std::optional<QColor>& circle);
 
 } // namespace quorrin
