@@ -224,7 +224,11 @@ private slots:
             QCOMPARE(run.err.section(u'\n', 1), QStringLiteral("Try 'quorrin --help' for more information.\n"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/2732x99999.png"))));
         if (QTest::currentDataTag() == QLatin1String("version"))
-            QCOMPARE(run.out, QStringLiteral("quorrin " QUORRIN_VERSION "\n"));
+            QVERIFY2(QRegularExpression(QStringLiteral("^quorrin " QUORRIN_VERSION "\nQt 6[.0-9]+, libdeflate [.0-9]+, "
+                                                        "libjpeg-turbo [.0-9]+, OpenJPEG [.0-9]+\n$"))
+                         .match(run.out)
+                         .hasMatch(),
+                     qPrintable(run.out));
         if (QTest::currentDataTag() == QLatin1String("empty target")) // all or nothing: the file before it is not written
             QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/10x10.png"))));
     }

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "export_plan.h"
+#include "library_versions.h"
 #include "setup_file.h"
 #include "web.h"
 
@@ -175,7 +176,7 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         if (options.contains(QStringLiteral("help"))) {
             out << CommandLineUsage();
         } else if (options.contains(QStringLiteral("version"))) {
-            out << "quorrin " << QUORRIN_VERSION << '\n';
+            out << "quorrin " << QUORRIN_VERSION << '\n' << LibraryVersions() << '\n';
         } else {
             code = Export(options, out, err, in, json, report);
         }
