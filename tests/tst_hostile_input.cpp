@@ -180,6 +180,32 @@ private slots:
         QVERIFY(QDir(dir.filePath("out")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
+    // A platform's tree one level too deep is refused, naming the folder to give.
+    void wrongLevel_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("android into res") << QStringList{"--export", "@DIR@/main/res", "--preset", "android"}
+                                          << "Give --export \"@DIR@/main\".";
+        QTest::newRow("all into res") << QStringList{"--export", "@DIR@/main/res/", "--preset", "all"}
+                                      << "Give --export \"@DIR@/main\".";
+        QTest::newRow("ios into the catalogue")
+            << QStringList{"--export", "@DIR@/App/Assets.xcassets", "--preset", "ios"} << "Give --export \"@DIR@/App\".";
+    }
+
+    void wrongLevel()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        for (QString& argument : arguments)
+            argument.replace("@DIR@", dir.path());
+        const Run run = Quorrin(arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(named.replace("@DIR@", dir.path())), qPrintable(run.err));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
     // A link inside an app's tree: refused before anything is written, and
     // nothing is removed through it.
     void linkInAndroidTree()

@@ -277,6 +277,29 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
     return plan;
 }
 
+// A platform's tree written one level too deep breaks the app's build
+// (res/res, a catalogue inside a catalogue): refused, naming the folder to
+// give instead.
+void CheckExportLevel(const Options& options)
+{
+    const std::optional<ExportLayout> layout = PresetLayout(options.value(QStringLiteral("preset")));
+    if (!layout)
+        return;
+    const QString folder = QDir::cleanPath(options[QStringLiteral("export")]);
+    const QString name = QFileInfo(folder).fileName();
+    const QString parent = QDir::toNativeSeparators(QFileInfo(folder).path());
+    const bool android = *layout == ExportLayout::Android || *layout == ExportLayout::All;
+    const bool ios = *layout == ExportLayout::Ios || *layout == ExportLayout::All;
+    if (android && name == u"res")
+        throw UsageError{QStringLiteral("--export \"%1\" would make res/res, which Android's resource compiler "
+                                        "refuses: the Android preset writes res/ itself. Give --export \"%2\".")
+                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200))};
+    if (ios && name.endsWith(QStringLiteral(".xcassets"), Qt::CaseInsensitive))
+        throw UsageError{QStringLiteral("--export \"%1\" would put an asset catalogue inside the catalogue: the iOS "
+                                        "preset writes Assets.xcassets itself. Give --export \"%2\".")
+                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200))};
+}
+
 // Makes the export folder where it is missing.
 void MakeFolder(const QString& folder)
 {
@@ -320,6 +343,7 @@ ExportPlan MakePlan(const Options& options, QIODevice* in)
                              .arg(Printable(QDir::toNativeSeparators(options[kExportOutsideOption]), 200))};
     if (!options.contains(QStringLiteral("export")))
         throw UsageError{QStringLiteral("--export DIR is required.")};
+    CheckExportLevel(options);
     return AsExportFailure([&] {
         ExportPlan plan = Plan(options, {}, in);
         plan.folder = options[QStringLiteral("export")];
