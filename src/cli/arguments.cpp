@@ -18,6 +18,14 @@ struct CommandOption {
 constexpr CommandOption kOptions[] = {
     {"export", "DIR", "folder to write into; made when missing (required, unless the\n"
                       "setup file names it)"},
+    {"project", "DIR", "an app project instead of --export: its Android, iOS and web apps\n"
+                       "are found, each tree written where it belongs and wired in"},
+    {"dry-run", nullptr, "with --project: print what would be written and a diff of every\n"
+                         "text file that would change; write nothing"},
+    {"remove", nullptr, "with --project: take out every file and edit Quorrin made there"},
+    {"check", nullptr, "with --project: say whether each platform's launch screen is wired\n"
+                       "and current; exit 1 when one is not"},
+    {"web-index", "FILE", "with --project: the web page to wire, when it is not found"},
     {"setup", "FILE", "a setup file (.quorrin, JSON) with everything an export needs;\n"
                       "options given beside it override its values"},
     {"main", "FILE", "main image (logo); the built-in placeholder when not given"},

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "export_plan.h"
+#include "project_command.h"
 #include "library_versions.h"
 #include "setup_file.h"
 #include "web.h"
@@ -63,6 +64,7 @@ struct Report {
     qint64 bytes = 0;
     QString folder;
     QString error;
+    ProjectReport project;
 };
 
 void PrintJson(QTextStream& out, const Report& report, int code, double seconds)
@@ -82,6 +84,14 @@ void PrintJson(QTextStream& out, const Report& report, int code, double seconds)
     };
     if (!report.error.isEmpty())
         document.insert(QStringLiteral("error"), report.error);
+    if (!report.project.found.isEmpty()) {
+        document.insert(QStringLiteral("found"), report.project.found);
+        document.insert(QStringLiteral("wiring"), report.project.wiring);
+    }
+    if (!report.project.diff.isEmpty())
+        document.insert(QStringLiteral("diff"), report.project.diff);
+    if (!report.project.problems.isEmpty())
+        document.insert(QStringLiteral("problems"), report.project.problems);
     out << QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
@@ -97,13 +107,24 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
         report.warnings.append(text);
         err << "quorrin: warning: " << text << '\n';
     };
+    const bool project = options.contains(QStringLiteral("project"));
+    if (!project && options.contains(kProjectOutsideOption))
+        throw UsageError{QStringLiteral("the setup file's \"project\" is \"%1\", outside the setup file's folder: a "
+                                        "setup file may only name a project below its own folder. Give --project DIR "
+                                        "to export there.")
+                             .arg(Printable(QDir::toNativeSeparators(options[kProjectOutsideOption]), 200))};
+    if (project && options.contains(QStringLiteral("export")))
+        throw UsageError{QStringLiteral("--project and --export exclude each other.")};
+    for (const char* name : {"dry-run", "remove", "check", "web-index"})
+        if (!project && options.contains(QLatin1String(name)))
+            throw UsageError{QStringLiteral("--%1 goes with --project.").arg(QLatin1String(name))};
+    if (options.contains(QStringLiteral("check")) + options.contains(QStringLiteral("remove")) > 1
+        || (options.contains(QStringLiteral("check")) && options.contains(QStringLiteral("dry-run"))))
+        throw UsageError{QStringLiteral("--check goes alone, without --remove or --dry-run.")};
     ExportPlan plan;
+    QString root;
+    int code = 0;
     try {
-        plan = MakePlan(options, &in);
-        report.targets = plan.targetCount;
-        for (const QString& warning : plan.warnings)
-            warn(warning);
-        const QString root = WithTrailingDelimiter(plan.folder);
         PlanProgress progress;
         progress.picture = [&](const ExportedFile& file) {
             ++report.written;
@@ -128,6 +149,21 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
                 out << "Removed " << Native(root + path) << '\n';
         };
         progress.warning = warn;
+        if (project) {
+            root = WithTrailingDelimiter(options[QStringLiteral("project")]);
+            report.folder = options[QStringLiteral("project")];
+            code = RunProject(options, out, in, json, progress, report.project);
+            if (!json && !options.contains(QStringLiteral("dry-run")) && !options.contains(QStringLiteral("check")))
+                out << (report.written + report.removed.size() == 0
+                            ? QStringLiteral("Nothing to change in %1\n").arg(Native(root))
+                            : QStringLiteral("Changed %1 files in %2\n").arg(report.written + report.removed.size()).arg(Native(root)));
+            return code;
+        }
+        plan = MakePlan(options, &in);
+        report.targets = plan.targetCount;
+        for (const QString& warning : plan.warnings)
+            warn(warning);
+        root = WithTrailingDelimiter(plan.folder);
         WritePlan(plan, progress);
     } catch (const ExportFailure& failure) {
         report.error = failure.message;
@@ -143,7 +179,7 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
         if (!plan.setup.isEmpty())
             out << "\nTo use them:\n" << plan.setup.join(u'\n') << '\n';
     }
-    return 0;
+    return code;
 }
 
 } // namespace

@@ -334,6 +334,11 @@ ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODev
     return AsExportFailure([&] { return Plan(options, pictures, in); });
 }
 
+ExportPlan PlanOptions(const Options& options, QIODevice* in)
+{
+    return AsExportFailure([&] { return Plan(options, {}, in); });
+}
+
 ExportPlan MakePlan(const Options& options, QIODevice* in)
 {
     if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
@@ -361,6 +366,8 @@ void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
         // Every file is made beside its name first; only when all are made do
         // they take their names, so that a failure leaves the tree as it was.
         TreeWriter writer(plan.folder, paths, plan.otherVariants);
+        if (plan.keepUnchanged)
+            writer.KeepUnchanged();
         CheckOwnFiles(plan, writer);
         ExportSettings settings;
         settings.inputSets = plan.inputSets;

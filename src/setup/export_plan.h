@@ -34,12 +34,17 @@ struct ExportPlan {
     qsizetype targetCount = 0;
     bool withDark = false;
     QStringList warnings; // about the options and the size list; they change no pixel
+    bool keepUnchanged = false; // a file that would get the bytes it holds is not written again
 };
 
 // Pictures already loaded, by the option that names their file ("main",
 // "background", "dark-main", "dark-background", "branding"). A main image or
 // background given without its option stands in for the built-in one.
 using PictureMap = QMap<QString, QImage>;
+
+// The options' plan, pictures loaded as options name them, without a folder:
+// what MakePlan makes before it takes the folder. Throws as MakePlan.
+ExportPlan PlanOptions(const Options& options, QIODevice* in = nullptr);
 
 // The plan of the options without its folder: what a window previews.
 // pictures stand in for the files their options name. Throws as MakePlan.

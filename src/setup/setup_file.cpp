@@ -38,6 +38,7 @@ constexpr SetupKey kKeys[] = {
     {"format", "format", Kind::Text},
     {"webPath", "web-path", Kind::Text},
     {"export", "export", Kind::Path},
+    {"project", "project", Kind::Path},
 };
 
 constexpr SetupKey kDarkKeys[] = {
@@ -55,7 +56,7 @@ const QList<QStringList> kAlternatives = {
     {QStringLiteral("background"), QStringLiteral("background-color")},
     {QStringLiteral("dark-background"), QStringLiteral("dark-background-color")},
     {QStringLiteral("main"), QStringLiteral("no-main-image")},
-    {QStringLiteral("export"), kExportOutsideOption},
+    {QStringLiteral("export"), kExportOutsideOption, QStringLiteral("project"), kProjectOutsideOption},
 };
 
 [[noreturn]] void Wrong(const QString& file, const QString& key, const QString& expected)
@@ -90,8 +91,8 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
             const QString absolute = QDir::cleanPath(base.absoluteFilePath(FilePath(path)));
             // A setup file is a document that others send: it may aim an
             // export only below its own folder.
-            if (option == u"export" && !StaysBelow(base, path)) {
-                options.insert(kExportOutsideOption, absolute);
+            if ((option == u"export" || option == u"project") && !StaysBelow(base, path)) {
+                options.insert(option == u"export" ? kExportOutsideOption : kProjectOutsideOption, absolute);
                 break;
             }
             options.insert(option, absolute);
@@ -211,6 +212,9 @@ QByteArray SetupDocument(const Options& options, const QString& path)
     if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
         object.insert(QStringLiteral("export"),
                       QDir::fromNativeSeparators(base.relativeFilePath(options[kExportOutsideOption])));
+    if (!options.contains(QStringLiteral("project")) && options.contains(kProjectOutsideOption))
+        object.insert(QStringLiteral("project"),
+                      QDir::fromNativeSeparators(base.relativeFilePath(options[kProjectOutsideOption])));
     if (options.contains(kSizesTextOption))
         object.insert(QStringLiteral("sizes"), options[kSizesTextOption]);
     object.insert(QStringLiteral("showMain"), !options.contains(QStringLiteral("no-main-image")));

@@ -16,6 +16,8 @@ inline const QString kSizesTextOption = QStringLiteral("sizes-text");
 // the file's folder: used only when the user confirms it (the window's folder
 // dialog) or gives --export instead.
 inline const QString kExportOutsideOption = QStringLiteral("export-outside");
+// The same for the app project's folder (--project).
+inline const QString kProjectOutsideOption = QStringLiteral("project-outside");
 
 // The largest setup file read.
 inline constexpr qint64 kMaxSetupFileBytes = 1024 * 1024;

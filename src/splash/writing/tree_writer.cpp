@@ -259,6 +259,19 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
                               .arg(Native(path), S_ISDIR(info.st_mode) ? QStringLiteral("A folder")
                                                                         : NonRegularKind(info.st_mode).replace(0, 1, u'A')));
 
+    if (keepUnchanged_ && S_ISREG(info.st_mode) && info.st_size == data.size()) {
+        bool same = false;
+        try {
+            same = ReadFile(fd, NameOf(file), path, data.size()) == data;
+        } catch (const SplashError&) {
+        }
+        if (same) {
+            std::lock_guard lock(mutex_);
+            unchanged_.append(file);
+            return -1;
+        }
+    }
+
     QString temporary;
     int out = -1;
     for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
@@ -301,8 +314,16 @@ QByteArray TreeWriter::Staged(const QString& file) const
             if (staged_.value(id).path == file)
                 staged = staged_.value(id);
     }
-    if (staged.temporary.isEmpty())
-        throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)));
+    if (staged.temporary.isEmpty()) {
+        bool unchanged = false;
+        {
+            std::lock_guard lock(mutex_);
+            unchanged = unchanged_.contains(file);
+        }
+        if (!unchanged)
+            throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)));
+        return ReadFile(folders_[std::size_t(FolderOf(file))].fd, NameOf(file), FullPath(file), kNoLimit);
+    }
     return ReadFile(folders_[std::size_t(staged.folder)].fd, staged.temporary, FullPath(file), kNoLimit);
 }
 
@@ -333,6 +354,12 @@ void TreeWriter::CheckWay(int index) const
                                              "again.")
                                   .arg(Native(folder.relative)));
     }
+}
+
+QStringList TreeWriter::Unchanged() const
+{
+    std::lock_guard lock(mutex_);
+    return unchanged_;
 }
 
 void TreeWriter::Commit(int id)

@@ -57,7 +57,8 @@ public:
     // returns what names it for Commit. Safe to call from several threads.
     // Throws SplashError "Cannot write file ..." with the system's reason.
     int Stage(const QString& file, QByteArrayView data);
-    // The bytes staged last for file.
+    // The bytes staged last for file, or those it holds when it was left
+    // unchanged.
     QByteArray Staged(const QString& file) const;
     // What stands under file now, when it is a regular file of at most
     // maxBytes; nothing when no file stands there. Throws SplashError for
@@ -75,6 +76,12 @@ public:
     TreeCommit CommitAll();
 
     const QString& Root() const { return root_; }
+
+    // From now on, a file whose new bytes are those it holds is not written
+    // again: Stage returns -1 for it, and it is left as it is.
+    void KeepUnchanged() { keepUnchanged_ = true; }
+    // The files left as they were for that.
+    QStringList Unchanged() const;
 
 private:
     struct Folder;
@@ -101,6 +108,8 @@ private:
     QList<int> order_;
     int nextStaged_ = 0;
     QStringList removals_;
+    bool keepUnchanged_ = false;
+    QStringList unchanged_; // guarded by mutex_
 };
 
 } // namespace quorrin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "export_plan.h"
+
+#include <QJsonArray>
+#include <QStringList>
+#include <QTextStream>
+
+class QIODevice;
+
+namespace quorrin {
+
+// What a run into a project reports beside the files: the platforms found,
+// what the wiring did, the diff of a dry run, a check's findings.
+struct ProjectReport {
+    QJsonArray found;
+    QJsonArray wiring;
+    QString diff;
+    QJsonArray problems;
+};
+
+// The export into options["project"], a dry run of it (--dry-run), its
+// removal (--remove) or a check (--check). progress reports the files as
+// WritePlan does; lines go to out unless json. Returns the exit code; throws
+// UsageError and ExportFailure as MakePlan and WritePlan do.
+int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool json, const PlanProgress& progress,
+               ProjectReport& report);
+
+} // namespace quorrin

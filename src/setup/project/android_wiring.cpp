@@ -1,0 +1,244 @@
+// Android: the launch items on the launcher activity's theme.
+#include "wiring.h"
+
+#include "splash_error.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace quorrin {
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void Unreadable(const QString& path, const QString& why)
+{
+    throw SplashError(QStringLiteral("The project's \"%1\" cannot be read as Android XML: %2. Nothing was changed.")
+                          .arg(Native(path), why));
+}
+
+// The theme the launcher activity starts with: its own, or the application's.
+QString LaunchTheme(const QString& manifestPath, const QString& manifest)
+{
+    QXmlStreamReader xml(manifest);
+    QString application, activityTheme, launcherTheme;
+    bool inActivity = false, launcher = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            const QString theme = xml.attributes().value(QStringLiteral("android:theme")).toString();
+            if (name == u"application")
+                application = theme;
+            else if (name == u"activity" || name == u"activity-alias") {
+                inActivity = true;
+                launcher = false;
+                activityTheme = theme;
+            } else if (inActivity && name == u"category"
+                       && xml.attributes().value(QStringLiteral("android:name")) == u"android.intent.category.LAUNCHER")
+                launcher = true;
+        } else if (xml.isEndElement() && (xml.name() == u"activity" || xml.name() == u"activity-alias")) {
+            if (launcher && launcherTheme.isEmpty())
+                launcherTheme = activityTheme.isEmpty() ? QStringLiteral("-") : activityTheme;
+            inActivity = false;
+        }
+    }
+    if (xml.hasError())
+        Unreadable(manifestPath, xml.errorString());
+    QString theme = launcherTheme.isEmpty() || launcherTheme == u"-" ? application : launcherTheme;
+    if (!theme.startsWith(QStringLiteral("@style/")))
+        throw SplashError(QStringLiteral("\"%1\": the launcher activity has no theme of the app's own (\"%2\"), which "
+                                         "the launch items could be set on. Give it one, then export again.")
+                              .arg(Native(manifestPath), theme));
+    return theme.mid(7);
+}
+
+// Where a <style> is defined in a resource file.
+struct StyleDefinition {
+    QString file;
+    QString text;
+    QString parent;       // the parent attribute; empty when implicit
+    qsizetype bodyStart = -1; // after the start tag
+    qsizetype bodyEnd = -1;   // at the end tag
+    QString resourcesTag;     // the <resources ...> start tag, for a copy
+};
+
+std::optional<StyleDefinition> FindStyle(const QString& path, const QString& text, const QString& name)
+{
+    QXmlStreamReader xml(text);
+    std::optional<StyleDefinition> found;
+    QString resourcesTag;
+    int depth = 0, styleDepth = -1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            if (xml.name() == u"resources" && depth == 1) {
+                static const QRegularExpression tag(QStringLiteral("<resources\\b[^>]*>"));
+                resourcesTag = tag.match(text).captured(0);
+            }
+            if (xml.name() == u"style" && depth == 2 && xml.attributes().value(QStringLiteral("name")) == name) {
+                if (found)
+                    throw SplashError(QStringLiteral("\"%1\" defines the style \"%2\" twice.").arg(Native(path), name));
+                found = StyleDefinition{path, text, xml.attributes().value(QStringLiteral("parent")).toString(),
+                                        xml.characterOffset(), -1, QString()};
+                styleDepth = depth;
+            }
+        } else if (xml.isEndElement()) {
+            if (depth == styleDepth && found && found->bodyEnd < 0) {
+                found->bodyEnd = text.lastIndexOf(QStringLiteral("</"), xml.characterOffset() - 1);
+                if (found->bodyEnd < found->bodyStart) // <style .../>: no body to add to
+                    throw SplashError(QStringLiteral("\"%1\": the style \"%2\" is written as an empty element; write "
+                                                     "it as <style ...></style>, then export again.")
+                                          .arg(Native(path), name));
+            }
+            --depth;
+        }
+    }
+    if (xml.hasError())
+        Unreadable(path, xml.errorString());
+    if (found)
+        found->resourcesTag = resourcesTag;
+    return found;
+}
+
+// The style's definition in the resource folder (values, values-v31, ...).
+std::optional<StyleDefinition> FindStyleIn(const QString& folder, const QString& name, const ProjectFiles& files)
+{
+    for (const QString& file : files.list(folder)) {
+        if (!file.endsWith(QStringLiteral(".xml")))
+            continue;
+        const QString path = folder + u'/' + file;
+        if (const std::optional<QString> text = files.read(path))
+            if (std::optional<StyleDefinition> style = FindStyle(path, *text, name))
+                return style;
+    }
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> LaunchItems(const AndroidWiringInputs& inputs)
+{
+    QList<std::pair<QString, QString>> items{
+        {QStringLiteral("windowSplashScreenBackground"), QStringLiteral("@color/quorrin_splash_background")}};
+    if (inputs.icon)
+        items.append({QStringLiteral("windowSplashScreenAnimatedIcon"), QStringLiteral("@drawable/quorrin_splash_icon")});
+    if (inputs.iconBackground)
+        items.append({QStringLiteral("windowSplashScreenIconBackgroundColor"),
+                      QStringLiteral("@color/quorrin_splash_icon_background")});
+    if (inputs.branding)
+        items.append({QStringLiteral("windowSplashScreenBrandingImage"), QStringLiteral("@drawable/quorrin_splash_branding")});
+    return items;
+}
+
+QString ItemLines(const QList<std::pair<QString, QString>>& items, const QString& prefix, const QString& indent)
+{
+    QString lines;
+    for (const auto& [name, value] : items)
+        lines += indent + QStringLiteral("<item name=\"%1%2\">%3</item>\n").arg(prefix, name, value);
+    return lines;
+}
+
+// Adds the items, marked, at the end of the style's body.
+void AddItems(const StyleDefinition& style, const QString& theme, const QList<std::pair<QString, QString>>& items,
+              const QString& prefix, Wiring& wiring)
+{
+    const QString body = style.text.mid(style.bodyStart, style.bodyEnd - style.bodyStart);
+    for (const auto& item : items)
+        if (body.contains(QStringLiteral("name=\"%1%2\"").arg(prefix, item.first)))
+            throw SplashError(QStringLiteral("\"%1\": the theme \"%2\" sets %3%4 already. Take that item out, so "
+                                             "that Quorrin's is the one, then export again.")
+                                  .arg(Native(style.file), theme, prefix, item.first));
+    const QString closing = IndentAt(style.text, style.bodyEnd);
+    const QString indent = closing + QStringLiteral("    ");
+    // The block starts on a line of its own, after whatever ends the body.
+    const qsizetype at = style.text.lastIndexOf(u'\n', style.bodyEnd - 1) + 1;
+    const bool ownLine = at > style.bodyStart && style.text.mid(at, style.bodyEnd - at).trimmed().isEmpty();
+    const QString block = (ownLine ? QString() : QStringLiteral("\n")) + indent + BeginMarker("<!--", "-->") + u'\n'
+                          + ItemLines(items, prefix, indent) + indent + EndMarker("<!--", "-->") + u'\n';
+    EditedText* edited = nullptr;
+    for (EditedText& text : wiring.edited)
+        if (text.File() == style.file)
+            edited = &text;
+    if (!edited) {
+        wiring.edited.append(EditedText(style.file, style.text));
+        edited = &wiring.edited.last();
+    }
+    edited->Insert(ownLine ? at : style.bodyEnd, block);
+}
+
+// A copy of the theme for a qualified folder, with the items added.
+QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QList<std::pair<QString, QString>>& items)
+{
+    const QString parent = from.parent.isEmpty() ? QString() : QStringLiteral(" parent=\"%1\"").arg(from.parent);
+    QString body = from.text.mid(from.bodyStart, from.bodyEnd - from.bodyStart);
+    while (body.endsWith(u' ') || body.endsWith(u'\t'))
+        body.chop(1);
+    if (!body.endsWith(u'\n'))
+        body += u'\n';
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                        "<!-- Written by Quorrin: the app's launch theme on Android 12 and later, a "
+                                        "copy of it from %1 with the launch items. Quorrin's remove option takes "
+                                        "it out. -->\n")
+                             .arg(from.file)
+                         + (from.resourcesTag.isEmpty() ? QStringLiteral("<resources>") : from.resourcesTag) + u'\n'
+                         + QStringLiteral("    <style name=\"%1\"%2>").arg(theme, parent) + body
+                         + ItemLines(items, QStringLiteral("android:"), QStringLiteral("        "))
+                         + QStringLiteral("    </style>\n</resources>\n");
+    return text.toUtf8();
+}
+
+} // namespace
+
+void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& inputs, const ProjectFiles& files,
+                 Wiring& wiring)
+{
+    const std::optional<QString> manifest = files.read(android.manifest);
+    if (!manifest)
+        throw SplashError(QStringLiteral("Cannot read the project's \"%1\".").arg(Native(android.manifest)));
+    const QString theme = LaunchTheme(android.manifest, *manifest);
+    const QString res = android.mainDir + QStringLiteral("/res");
+    const std::optional<StyleDefinition> base = FindStyleIn(res + QStringLiteral("/values"), theme, files);
+    if (!base)
+        throw SplashError(QStringLiteral("The launch theme \"%1\" that \"%2\" names is not defined in %3/values.")
+                              .arg(theme, Native(android.manifest), Native(res)));
+    const QList<std::pair<QString, QString>> items = LaunchItems(inputs);
+
+    // androidx's Theme.SplashScreen, through the app's own styles.
+    QString parent = base->parent;
+    for (int step = 0; step < 8 && !parent.isEmpty() && !parent.contains(QStringLiteral("Theme.SplashScreen")); ++step) {
+        const QString own = parent.startsWith(QStringLiteral("@style/")) ? parent.mid(7) : parent;
+        const std::optional<StyleDefinition> next = FindStyleIn(res + QStringLiteral("/values"), own, files);
+        parent = next ? next->parent : QString();
+    }
+    if (parent.contains(QStringLiteral("Theme.SplashScreen"))) {
+        AddItems(*base, theme, items, QString(), wiring);
+        wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base->file));
+        return;
+    }
+
+    // The platform's own items, from Android 12 on: a definition of the theme
+    // for API 31, and for the night where the project or the export has one
+    // (the night qualifier outranks the API level on a dark phone).
+    const std::optional<StyleDefinition> night = FindStyleIn(res + QStringLiteral("/values-night"), theme, files);
+    for (const bool dark : {false, true}) {
+        if (dark && !night && !inputs.night)
+            continue;
+        const QString folder = res + (dark ? QStringLiteral("/values-night-v31") : QStringLiteral("/values-v31"));
+        if (const std::optional<StyleDefinition> defined = FindStyleIn(folder, theme, files)) {
+            AddItems(*defined, theme, items, QStringLiteral("android:"), wiring);
+            wiring.lines << QStringLiteral("Android: the launch theme %1 in %2").arg(theme, Native(defined->file));
+        } else {
+            const QString file = folder + QStringLiteral("/quorrin_splash_theme.xml");
+            wiring.ownFiles.append({file, ThemeCopy(dark && night ? *night : *base, theme, items)});
+            wiring.lines << QStringLiteral("Android: the launch theme %1 for Android 12 and later in %2")
+                                .arg(theme, Native(file));
+        }
+    }
+}
+
+} // namespace quorrin

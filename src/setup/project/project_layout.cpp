@@ -1,0 +1,157 @@
+#include "project_layout.h"
+
+#include "bounded_file.h"
+#include "splash_error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace quorrin {
+
+namespace {
+
+constexpr qint64 kMaxProjectFile = 16 * 1024 * 1024;
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool IsFile(const QDir& root, const QString& path)
+{
+    const QFileInfo info(root.filePath(path));
+    return info.isFile() && !info.isSymLink();
+}
+
+QString ReadText(const QDir& root, const QString& path)
+{
+    const BoundedRead file = ReadBoundedFile(root.filePath(path), kMaxProjectFile);
+    if (file.status != BoundedRead::Status::Read)
+        throw SplashError(QStringLiteral("Cannot read the project's \"%1\". %2")
+                              .arg(Native(path), file.status == BoundedRead::Status::TooLarge
+                                                     ? QStringLiteral("It is larger than 16 MiB.")
+                                                     : file.reason));
+    return QString::fromUtf8(file.data);
+}
+
+std::optional<IosProject> FindIos(const QDir& root)
+{
+    // The .xcodeproj below ios/ (Capacitor's ios/App/App.xcodeproj), or at the top.
+    QStringList projects;
+    if (root.exists(QStringLiteral("ios"))) {
+        QDirIterator it(root.filePath(QStringLiteral("ios")), {QStringLiteral("*.xcodeproj")}, QDir::Dirs,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString found = root.relativeFilePath(it.next());
+            if (found.count(u'/') <= 3 && !found.contains(QStringLiteral("/Pods/")))
+                projects << found;
+        }
+    }
+    for (const QString& top : root.entryList({QStringLiteral("*.xcodeproj")}, QDir::Dirs))
+        projects << top;
+    projects.sort();
+    for (const QString& project : projects) {
+        const QString pbxproj = project + QStringLiteral("/project.pbxproj");
+        if (!IsFile(root, pbxproj))
+            continue;
+        const QString text = ReadText(root, pbxproj);
+        if (!text.startsWith(QStringLiteral("// !$*UTF8*$!")))
+            throw SplashError(QStringLiteral("The project's \"%1\" is not an Xcode project file in its text form, "
+                                             "which Quorrin can edit; nothing was changed.")
+                                  .arg(Native(pbxproj)));
+        const QString setting = PbxprojSetting(text, QStringLiteral("INFOPLIST_FILE"));
+        if (setting.isEmpty())
+            continue;
+        // INFOPLIST_FILE is relative to the folder that holds the .xcodeproj.
+        const QString base = QFileInfo(project).path();
+        QString plist = QDir::cleanPath((base == u"." ? QString() : base + u'/') + setting);
+        plist.replace(QStringLiteral("$(SRCROOT)/"), QString());
+        if (!IsFile(root, plist))
+            throw SplashError(QStringLiteral("\"%1\" names the app's Info.plist \"%2\", which is not there.")
+                                  .arg(Native(pbxproj), Native(plist)));
+        IosProject ios;
+        ios.pbxproj = pbxproj;
+        ios.infoPlist = plist;
+        ios.appDir = QFileInfo(plist).path() == u"." ? QString() : QFileInfo(plist).path();
+        const QDir app(root.filePath(ios.appDir));
+        ios.catalog = app.exists(QStringLiteral("Images.xcassets")) && !app.exists(QStringLiteral("Assets.xcassets"))
+                          ? QStringLiteral("Images.xcassets")
+                          : QStringLiteral("Assets.xcassets");
+        ios.deploymentTarget = PbxprojSetting(text, QStringLiteral("IPHONEOS_DEPLOYMENT_TARGET")).toDouble();
+        return ios;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString PbxprojSetting(const QString& pbxproj, const QString& name)
+{
+    const QRegularExpression setting(QStringLiteral("\\b%1 = \"?([^\";\\n]*)\"?;").arg(name));
+    for (QRegularExpressionMatchIterator it = setting.globalMatch(pbxproj); it.hasNext();) {
+        const QString value = it.next().captured(1).trimmed();
+        if (!value.contains(QStringLiteral("Tests")) && !value.contains(QStringLiteral("UITests")))
+            return value;
+    }
+    return QString();
+}
+
+QStringList ProjectLayout::Found() const
+{
+    QStringList lines;
+    if (android)
+        lines << QStringLiteral("Android: %1 (%2)").arg(Native(android->mainDir), Native(android->manifest));
+    if (ios)
+        lines << QStringLiteral("iOS: %1 (%2, %3, deployment target %4)")
+                     .arg(Native(ios->appDir.isEmpty() ? QStringLiteral(".") : ios->appDir), Native(ios->pbxproj),
+                          ios->catalog, ios->deploymentTarget > 0 ? QString::number(ios->deploymentTarget)
+                                                                  : QStringLiteral("not given"));
+    if (web)
+        lines << QStringLiteral("Web: %1 (pictures in %2)")
+                     .arg(Native(web->index), Native(web->dir.isEmpty() ? QStringLiteral("splash/") : web->dir + QStringLiteral("/splash/")));
+    return lines;
+}
+
+ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
+{
+    const QDir root(rootPath);
+    if (!QFileInfo(rootPath).isDir())
+        throw SplashError(QStringLiteral("\"%1\" is not a folder: --project takes the app project's folder.")
+                              .arg(Native(rootPath)));
+    ProjectLayout layout;
+    layout.root = rootPath;
+    for (const char* manifest : {"android/app/src/main/AndroidManifest.xml", "app/src/main/AndroidManifest.xml"}) {
+        if (IsFile(root, QLatin1String(manifest))) {
+            layout.android = AndroidProject{QFileInfo(QLatin1String(manifest)).path(), QLatin1String(manifest)};
+            break;
+        }
+    }
+    layout.ios = FindIos(root);
+    if (!webIndex.isEmpty()) {
+        const QString index = QDir::cleanPath(root.relativeFilePath(QDir(QDir::currentPath()).absoluteFilePath(webIndex)));
+        if (index.startsWith(QStringLiteral("../")) || !IsFile(root, index))
+            throw SplashError(QStringLiteral("--web-index \"%1\" is not a file of the project.").arg(Native(webIndex)));
+        layout.web = WebProject{index, QFileInfo(index).path() == u"." ? QString() : QFileInfo(index).path()};
+    } else {
+        // The page's source, never a build's output.
+        for (const char* dir : {"", "src", "public", "web", "www"}) {
+            const QString index = QString::fromLatin1(dir).isEmpty() ? QStringLiteral("index.html")
+                                                                     : QLatin1String(dir) + QStringLiteral("/index.html");
+            if (IsFile(root, index)) {
+                layout.web = WebProject{index, QLatin1String(dir)};
+                break;
+            }
+        }
+    }
+    if (!layout.android && !layout.ios && !layout.web)
+        throw SplashError(QStringLiteral("\"%1\" holds no app platform that Quorrin knows: it looked for "
+                                         "android/app/src/main/AndroidManifest.xml, app/src/main/AndroidManifest.xml, "
+                                         "an .xcodeproj under ios/ or at the top, and index.html at the top or in "
+                                         "src/, public/, web/ or www/.")
+                              .arg(Native(rootPath)));
+    return layout;
+}
+
+} // namespace quorrin

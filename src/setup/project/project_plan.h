@@ -1,0 +1,50 @@
+#pragma once
+
+#include "export_plan.h"
+#include "project_layout.h"
+#include "text_edits.h"
+
+#include <QStringList>
+
+namespace quorrin {
+
+// Where Quorrin keeps, at the project's top, what it needs to take its work
+// out again: the edits it made, the files it wrote, and the template files
+// it replaced (outside res/ and the catalogue, where a build would trip over
+// them).
+inline const QString kProjectRecord = QStringLiteral(".quorrin/project.json");
+inline const QString kKeptFolder = QStringLiteral(".quorrin/kept/");
+
+// What Quorrin did to a project before.
+struct ProjectRecord {
+    QList<TextEdit> edits;
+    QStringList files; // written whole
+    QStringList kept;  // the project's own files kept under kKeptFolder
+};
+
+// Reads the project's record; an empty one when there is none. Throws
+// SplashError for one that cannot be read.
+ProjectRecord ReadProjectRecord(const QString& root);
+
+// Everything an export into a project does, planned before anything is
+// written.
+struct ProjectPlan {
+    ProjectLayout layout;
+    ExportPlan plan;     // folder: the project; pictures and text files by their project paths
+    QStringList wiring;  // what the wiring does, one line each
+    QList<std::pair<QString, QString>> textChanges; // each text file's path and new text, for a dry run's diff
+    ProjectRecord record;  // what the project will hold of Quorrin's
+};
+
+// The plan of the options' export into options["project"]: the platforms
+// found there (those of --preset, when given), their trees, the wiring's
+// edits, the template files kept, the record. Throws UsageError and
+// ExportFailure as MakePlan does.
+ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in = nullptr);
+
+// The plan that takes Quorrin's work out of the project: every edit undone,
+// every file it wrote removed, the files it kept put back. Throws
+// ExportFailure.
+ExportPlan RemovalPlan(const QString& root, QList<std::pair<QString, QString>>* textChanges = nullptr);
+
+} // namespace quorrin

@@ -1,0 +1,145 @@
+#include "text_edits.h"
+
+#include "splash_error.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorrin {
+
+QJsonObject TextEdit::ToJson() const
+{
+    return QJsonObject{{QStringLiteral("file"), file},
+                       {QStringLiteral("inserted"), inserted},
+                       {QStringLiteral("replaced"), replaced}};
+}
+
+TextEdit TextEdit::FromJson(const QJsonObject& object)
+{
+    return TextEdit{object.value(QStringLiteral("file")).toString(), object.value(QStringLiteral("inserted")).toString(),
+                    object.value(QStringLiteral("replaced")).toString()};
+}
+
+void EditedText::Insert(qsizetype position, const QString& inserted)
+{
+    Replace(position, 0, inserted);
+}
+
+void EditedText::Replace(qsizetype position, qsizetype length, const QString& inserted)
+{
+    edits_.append(TextEdit{file_, inserted, text_.mid(position, length)});
+    text_.replace(position, length, inserted);
+}
+
+QString UndoEdits(const QString& text, const QList<TextEdit>& edits)
+{
+    QString undone = text;
+    for (qsizetype i = edits.size(); i-- > 0;) {
+        const TextEdit& edit = edits[i];
+        const qsizetype at = undone.indexOf(edit.inserted);
+        if (edit.inserted.isEmpty() || at < 0 || undone.indexOf(edit.inserted, at + 1) >= 0)
+            throw SplashError(QStringLiteral("\"%1\": Quorrin's marked edit was changed by hand, so it is not undone. "
+                                             "Put it back as Quorrin wrote it, or take it out by hand together with "
+                                             "the project's .quorrin folder.")
+                                  .arg(QDir::toNativeSeparators(edit.file)));
+        undone.replace(at, edit.inserted.size(), edit.replaced);
+    }
+    return undone;
+}
+
+QString BeginMarker(const QString& commentStart, const QString& commentEnd)
+{
+    // No "--": an XML comment may not hold it.
+    return commentStart + QStringLiteral(" Quorrin: launch screen, begin; Quorrin's remove option takes it out ") + commentEnd;
+}
+
+QString EndMarker(const QString& commentStart, const QString& commentEnd)
+{
+    return commentStart + QStringLiteral(" Quorrin: launch screen, end ") + commentEnd;
+}
+
+QString IndentAt(const QString& text, qsizetype position)
+{
+    const qsizetype lineStart = text.lastIndexOf(u'\n', std::max<qsizetype>(0, position - 1)) + 1;
+    qsizetype end = lineStart;
+    while (end < text.size() && (text[end] == u' ' || text[end] == u'\t'))
+        ++end;
+    return text.mid(lineStart, end - lineStart);
+}
+
+namespace {
+
+QStringList Lines(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line, not a line
+    return lines;
+}
+
+} // namespace
+
+QString UnifiedDiff(const QString& before, const QString& after, const QString& path)
+{
+    if (before == after)
+        return QString();
+    const QStringList a = Lines(before), b = Lines(after);
+    // The common ends first: Quorrin's edits are a few blocks in a file.
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    const qsizetype n = a.size() - head - tail, m = b.size() - head - tail;
+
+    // ops: ' ' kept, '-' removed, '+' added, over the middle part.
+    std::vector<std::pair<char, QString>> ops;
+    if (n * m <= 4'000'000) {
+        std::vector<std::vector<int>> common(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1), 0));
+        for (qsizetype i = n; i-- > 0;)
+            for (qsizetype j = m; j-- > 0;)
+                common[i][j] = a[head + i] == b[head + j] ? common[i + 1][j + 1] + 1
+                                                          : std::max(common[i + 1][j], common[i][j + 1]);
+        qsizetype i = 0, j = 0;
+        while (i < n || j < m) {
+            if (i < n && j < m && a[head + i] == b[head + j]) {
+                ops.emplace_back(' ', a[head + i]), ++i, ++j;
+            } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
+                ops.emplace_back('-', a[head + i]), ++i;
+            } else {
+                ops.emplace_back('+', b[head + j]), ++j;
+            }
+        }
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            ops.emplace_back('-', a[head + i]);
+        for (qsizetype j = 0; j < m; ++j)
+            ops.emplace_back('+', b[head + j]);
+    }
+
+    // One hunk around the middle part, with three lines of context.
+    constexpr qsizetype kContext = 3;
+    const qsizetype from = std::max<qsizetype>(0, head - kContext);
+    QStringList lines;
+    qsizetype oldCount = 0, newCount = 0;
+    for (qsizetype k = from; k < head; ++k, ++oldCount, ++newCount)
+        lines << u' ' + a[k];
+    for (const auto& [op, line] : ops) {
+        lines << QChar::fromLatin1(op) + line;
+        oldCount += op != '+';
+        newCount += op != '-';
+    }
+    for (qsizetype k = a.size() - tail; k < std::min(a.size(), a.size() - tail + kContext); ++k, ++oldCount, ++newCount)
+        lines << u' ' + a[k];
+    const auto range = [](qsizetype start, qsizetype count) {
+        return count == 0 ? QStringLiteral("%1,0").arg(start) : QStringLiteral("%1,%2").arg(start + 1).arg(count);
+    };
+    return QStringLiteral("--- %1\n+++ %1\n@@ -%2 +%3 @@\n").arg(path, range(from, oldCount), range(from, newCount))
+           + lines.join(u'\n') + u'\n';
+}
+
+} // namespace quorrin

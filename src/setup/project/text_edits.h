@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace quorrin {
+
+// One marked edit of a project's text file: the text Quorrin put in, and the
+// text it stood in place of (empty for an insertion). Undoing it puts the
+// replaced text back, so that a file comes back to its bytes.
+struct TextEdit {
+    QString file; // relative to the project
+    QString inserted;
+    QString replaced;
+    bool operator==(const TextEdit&) const = default;
+
+    QJsonObject ToJson() const;
+    static TextEdit FromJson(const QJsonObject& object);
+};
+
+// A file's text with edits made, each recorded.
+class EditedText {
+public:
+    EditedText(QString file, QString text) : file_(std::move(file)), text_(std::move(text)) {}
+
+    // Puts inserted at position, recorded.
+    void Insert(qsizetype position, const QString& inserted);
+    // Puts inserted in place of length characters at position, recorded.
+    void Replace(qsizetype position, qsizetype length, const QString& inserted);
+
+    const QString& File() const { return file_; }
+    const QString& Text() const { return text_; }
+    const QList<TextEdit>& Edits() const { return edits_; }
+
+private:
+    QString file_;
+    QString text_;
+    QList<TextEdit> edits_;
+};
+
+// The text with the edits undone, last first. Throws SplashError naming the
+// file when an edit is no longer there as it was made (changed by hand).
+QString UndoEdits(const QString& text, const QList<TextEdit>& edits);
+
+// The marker lines of an inserted block, in the file's comment form.
+QString BeginMarker(const QString& commentStart, const QString& commentEnd);
+QString EndMarker(const QString& commentStart, const QString& commentEnd);
+
+// A unified diff of two texts, as `diff -u` prints it, with a few lines of
+// context; empty when they are the same.
+QString UnifiedDiff(const QString& before, const QString& after, const QString& path);
+
+// The indentation of the line that holds position.
+QString IndentAt(const QString& text, qsizetype position);
+
+} // namespace quorrin

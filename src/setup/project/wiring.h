@@ -1,0 +1,61 @@
+#pragma once
+
+#include "project_layout.h"
+#include "text_edits.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace quorrin {
+
+// How the project's files are read while the wiring is planned: the text as
+// it would be without Quorrin's earlier edits (nothing for a file that is not
+// there), and the files of a folder.
+struct ProjectFiles {
+    std::function<std::optional<QString>(const QString& path)> read;
+    std::function<QStringList(const QString& folder)> list; // file names, not paths
+};
+
+// What wiring a platform into the project makes.
+struct Wiring {
+    QList<EditedText> edited;            // project files with marked edits
+    QList<std::pair<QString, QByteArray>> ownFiles; // files Quorrin writes whole, by path
+    QStringList lines;                   // what it did, one line each
+};
+
+struct AndroidWiringInputs {
+    bool icon = true;
+    bool iconBackground = false;
+    bool branding = false;
+    bool night = false; // a dark set is given
+};
+
+// Sets Android 12's launch items on the launcher activity's theme: on the
+// androidx Theme.SplashScreen where it is defined, else on values-v31 (and
+// values-night-v31) definitions of the theme that keep its parent and items.
+// Throws SplashError naming a file that cannot be parsed or a theme that
+// sets an item already.
+void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& inputs, const ProjectFiles& files,
+                 Wiring& wiring);
+
+struct IosWiringInputs {
+    bool backgroundColour = false; // a plain colour (with the logo image set), not a picture
+    QString storyboard;            // Quorrin's storyboard's name, without ".storyboard"
+};
+
+// Names the launch screen in Info.plist: the UILaunchScreen dictionary for a
+// plain colour on iOS 14 and later, else Quorrin's storyboard, added to the
+// app target's resources in project.pbxproj. The project's own storyboard is
+// never changed.
+void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const ProjectFiles& files, Wiring& wiring);
+
+// Puts the meta line (unless the page has it) and the start-up links, given
+// as lines, between two markers before </head>.
+void WireWeb(const WebProject& web, const QStringList& headLines, const ProjectFiles& files, Wiring& wiring);
+
+} // namespace quorrin
