@@ -298,6 +298,40 @@ private slots:
         QCOMPARE(a, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
+    // File > Export into project...: what was found and every change shown
+    // first; Cancel writes nothing, Apply wires the project in and the
+    // setup remembers the project.
+    void exportIntoProject()
+    {
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("app"));
+        for (QDirIterator it(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString from = it.next();
+            const QString to = project + u'/' + QDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor")).relativeFilePath(from);
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+        const QString styles = project + QStringLiteral("/android/app/src/main/res/values/styles.xml");
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        w.dialogs->folders = {project, project};
+        w.dialogs->confirmations = {false, true};
+        w->ExportIntoProject();
+        QCOMPARE(w.dialogs->confirmed.size(), 2);
+        QVERIFY(w.dialogs->confirmed[0].contains(QStringLiteral("Android: android")));
+        QVERIFY(w.dialogs->confirmed[1].contains(QStringLiteral("+        <item name=\"windowSplashScreenBackground\">")));
+        QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
+        w->ExportIntoProject();
+        QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
+        QFile wired(styles);
+        QVERIFY(wired.open(QIODevice::ReadOnly));
+        QVERIFY(wired.readAll().contains("windowSplashScreenBackground"));
+        QVERIFY(QFileInfo::exists(project + QStringLiteral("/.quorrin/project.json")));
+        QCOMPARE(w->SetupOptions().value(QStringLiteral("project")), project);
+        QVERIFY(w->isWindowModified());
+    }
+
     // The platform options: the window keeps them in its setup, draws the
     // icon on its circle's colour, and writes what they name.
     void platformOptions()

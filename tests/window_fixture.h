@@ -58,6 +58,13 @@ struct ScriptedDialogs : TDialogs {
         exportMore << more;
     }
     void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
+    QList<bool> confirmations; // answers to "make these changes?"; Cancel when none is left
+    QStringList confirmed;     // what each question showed: its text, then its details
+    bool ConfirmChanges(QWidget*, const QString& text, const QString& details, const QString&) override
+    {
+        confirmed << text << details;
+        return !confirmations.isEmpty() && confirmations.takeFirst();
+    }
     QList<std::optional<TPlatformOptions>> platformOptions; // answers in turn; none cancels
     QList<TPlatformOptions> platformShown;                   // what each platform dialog started with
     std::optional<TPlatformOptions> EditPlatformOptions(QWidget*, const TPlatformOptions& values,

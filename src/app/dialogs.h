@@ -52,6 +52,10 @@ public:
         ShowMessage(parent, text);
     }
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
+    // Whether to make the changes: text says what, details shows them (a
+    // diff); Apply or Cancel.
+    virtual bool ConfirmChanges(QWidget* parent, const QString& text, const QString& details,
+                                const QString& applyLabel) = 0;
     // The platform options edited; nothing when cancelled. text translates a
     // catalogue key.
     virtual std::optional<TPlatformOptions> EditPlatformOptions(QWidget* parent, const TPlatformOptions& values,
@@ -75,6 +79,8 @@ public:
     void ShowError(QWidget* parent, const QString& text, const QString& details) override;
     std::optional<TPlatformOptions> EditPlatformOptions(QWidget* parent, const TPlatformOptions& values,
                                                         const std::function<QString(const QString&)>& text) override;
+    bool ConfirmChanges(QWidget* parent, const QString& text, const QString& details,
+                        const QString& applyLabel) override;
 };
 
 } // namespace quorrin

@@ -169,6 +169,7 @@ void TMainForm::WireEvents()
     on(Menu.SaveAction, &QAction::triggered, [this](bool) { SaveSetupClick(); });
     on(Menu.SaveAsAction, &QAction::triggered, [this](bool) { SaveSetupAsClick(); });
     on(Menu.ExportAction, &QAction::triggered, [this](bool) { ExportButtonClick(); });
+    on(Menu.ExportProjectAction, &QAction::triggered, [this](bool) { ExportIntoProject(); });
     on(Menu.QuitAction, &QAction::triggered, [this](bool) { close(); });
     on(Menu.HelpAction, &QAction::triggered, [this](bool) { ShowHelp(); });
     on(Menu.RecentMenu, &QMenu::aboutToShow, [this] { RecentMenuShow(); });

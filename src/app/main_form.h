@@ -52,6 +52,9 @@ public:
     void SplashImageLayoutResize();
     void LangCBChange();
     void ExportButtonClick();
+    // File > Export into project...: the project folder asked for, what was
+    // found and every change shown before anything is written.
+    void ExportIntoProject();
     void MainImageViewerClick(TImageViewer* sender);
     void MainImageViewerDblClick();
     void BackImageViewerDblClick();

@@ -78,6 +78,8 @@ Options TMainForm::SetupOptions(PictureMap* pictures) const
     for (const char* name : {"icon-background-color", "dark-icon-background-color"})
         if (android && KeptOptions.contains(QLatin1String(name)))
             options.insert(QLatin1String(name), KeptOptions[QLatin1String(name)]);
+    if (KeptOptions.contains(QStringLiteral("project")))
+        options.insert(QStringLiteral("project"), KeptOptions[QStringLiteral("project")]);
     if (web && KeptOptions.contains(QStringLiteral("web-path")))
         options.insert(QStringLiteral("web-path"), KeptOptions[QStringLiteral("web-path")]);
     if (!android) {
@@ -113,7 +115,7 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
     PictureSets = std::move(pictures);
     Compositor.ReleaseCopies();
     KeptOptions.clear();
-    for (const char* name : {"logo-width", "icon-background-color", "dark-icon-background-color", "web-path"})
+    for (const char* name : {"logo-width", "icon-background-color", "dark-icon-background-color", "web-path", "project"})
         if (options.contains(QLatin1String(name)))
             KeptOptions.insert(QLatin1String(name), options[QLatin1String(name)]);
     // A folder outside the setup's is only where the folder dialog starts:

@@ -32,6 +32,7 @@ void BuildWindowMenu(TWindowMenu& menu, QWidget* window, TLang& lang)
     menu.SaveAsAction = action(menu.FileMenu, "Save setup &as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     menu.FileMenu->addSeparator();
     menu.ExportAction = action(menu.FileMenu, "&Export...", QKeySequence(Qt::CTRL | Qt::Key_E));
+    menu.ExportProjectAction = action(menu.FileMenu, "Export into &project...", QKeySequence());
     menu.FileMenu->addSeparator();
     menu.QuitAction = action(menu.FileMenu, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     menu.QuitAction->setMenuRole(QAction::QuitRole);

@@ -18,6 +18,7 @@ struct TWindowMenu {
     QAction* SaveAction = nullptr;   // Ctrl+S
     QAction* SaveAsAction = nullptr; // Ctrl+Shift+S
     QAction* ExportAction = nullptr; // Ctrl+E
+    QAction* ExportProjectAction = nullptr; // into an app project, wired in
     QAction* QuitAction = nullptr;   // Ctrl+Q
     QMenu* HelpMenu = nullptr;
     QAction* HelpAction = nullptr;   // F1

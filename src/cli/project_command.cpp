@@ -3,7 +3,6 @@
 #include "bounded_file.h"
 #include "project_plan.h"
 #include "splash_error.h"
-#include "text_edits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,27 +27,6 @@ QByteArray Existing(const QDir& root, const QString& path)
 bool Exists(const QDir& root, const QString& path)
 {
     return QFileInfo(root.filePath(path)).isFile();
-}
-
-// The diff of every text file the plan changes, and the pictures it names.
-QString DryRun(const QDir& root, const ExportPlan& plan, QStringList* pictures)
-{
-    QString diff;
-    for (const TextFile& text : plan.texts) {
-        if (text.relativePath.startsWith(QStringLiteral(".quorrin/")))
-            continue; // Quorrin's own record and the kept files
-        const QByteArray before = Existing(root, text.relativePath);
-        if (before != text.contents)
-            diff += UnifiedDiff(QString::fromUtf8(before), QString::fromUtf8(text.contents), text.relativePath);
-    }
-    for (const QString& path : plan.otherVariants)
-        if (Exists(root, path) && !path.startsWith(QStringLiteral(".quorrin/")))
-            diff += QStringLiteral("Removed %1\n").arg(path);
-    if (pictures)
-        for (const ExportItem& item : plan.items)
-            if (!pictures->contains(item.relativePath))
-                pictures->append(item.relativePath);
-    return diff;
 }
 
 // Which platform a path of the project belongs to.
@@ -124,7 +102,7 @@ int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool jso
     if (options.contains(QStringLiteral("remove"))) {
         const ExportPlan removal = RemovalPlan(rootPath);
         if (dryRun) {
-            report.diff = DryRun(root, removal, nullptr);
+            report.diff = ProjectDiff(removal);
             if (!json)
                 out << report.diff;
             return 0;
@@ -148,7 +126,7 @@ int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool jso
         return Check(root, project, out, json, report);
     if (dryRun) {
         QStringList pictures;
-        report.diff = DryRun(root, project.plan, &pictures);
+        report.diff = ProjectDiff(project.plan, &pictures);
         if (!json) {
             for (const QString& picture : pictures)
                 out << "Picture " << Native(picture) << '\n';

@@ -119,7 +119,7 @@ ProjectRecord ReadProjectRecord(const QString& root)
     return record;
 }
 
-ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in)
+ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const PictureMap& pictures)
 {
     const QString rootPath = options.value(QStringLiteral("project"));
     ProjectPlan result;
@@ -138,8 +138,9 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in)
     const bool web = wanted("web", layout.web.has_value());
 
     Options base = options;
-    for (const char* name : {"project", "web-index", "dry-run", "remove", "check", "export", "preset"})
+    for (const char* name : {"project", "web-index", "dry-run", "remove", "check", "export", "preset", "sizes"})
         base.remove(QLatin1String(name));
+    base.remove(kSizesTextOption);
     ExportPlan& merged = result.plan;
     merged.folder = rootPath;
     merged.keepUnchanged = true;
@@ -152,7 +153,7 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in)
             platform.insert(QStringLiteral("web-path"), QStringLiteral("splash/")); // beside index.html
         if (qstrcmp(name, "web") != 0)
             platform.remove(QStringLiteral("web-path"));
-        ExportPlan plan = PlanOptions(platform, in);
+        ExportPlan plan = pictures.isEmpty() ? PlanOptions(platform, in) : PlanExport(platform, pictures, in);
         for (ExportItem item : plan.items) {
             merged.inputSets[item.inputSet] = plan.inputSets.value(item.inputSet);
             item.relativePath = prefix + rename(item.relativePath);
@@ -301,6 +302,27 @@ ExportPlan RemovalPlan(const QString& rootPath, QList<std::pair<QString, QString
         plan.otherVariants.append(kProjectRecord);
         return plan;
     });
+}
+
+QString ProjectDiff(const ExportPlan& plan, QStringList* pictures)
+{
+    const QDir root(plan.folder);
+    QString diff;
+    for (const TextFile& text : plan.texts) {
+        if (text.relativePath.startsWith(QStringLiteral(".quorrin/")))
+            continue; // Quorrin's own record and the kept files
+        const QByteArray before = ReadProjectFile(root, text.relativePath).value_or(QByteArray());
+        if (before != text.contents)
+            diff += UnifiedDiff(QString::fromUtf8(before), QString::fromUtf8(text.contents), text.relativePath);
+    }
+    for (const QString& path : plan.otherVariants)
+        if (QFileInfo(root.filePath(path)).isFile() && !path.startsWith(QStringLiteral(".quorrin/")))
+            diff += QStringLiteral("Removed %1\n").arg(path);
+    if (pictures)
+        for (const ExportItem& item : plan.items)
+            if (!pictures->contains(item.relativePath))
+                pictures->append(item.relativePath);
+    return diff;
 }
 
 } // namespace quorrin

@@ -40,7 +40,14 @@ struct ProjectPlan {
 // found there (those of --preset, when given), their trees, the wiring's
 // edits, the template files kept, the record. Throws UsageError and
 // ExportFailure as MakePlan does.
-ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in = nullptr);
+// pictures stand in for the files their options name, as PlanExport takes
+// them (the window's).
+ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in = nullptr, const PictureMap& pictures = {});
+
+// What a plan changes in the project: a unified diff of every text file it
+// changes and a line for every file it removes. pictures, when given, gets
+// the pictures it writes.
+QString ProjectDiff(const ExportPlan& plan, QStringList* pictures = nullptr);
 
 // The plan that takes Quorrin's work out of the project: every edit undone,
 // every file it wrote removed, the files it kept put back. Throws

@@ -1,0 +1,59 @@
+// File > Export into project...: the window's export into an app project.
+#include "main_form.h"
+
+#include "project_plan.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+
+namespace quorrin {
+
+void TMainForm::ExportIntoProject()
+{
+    const std::optional<QString> folder =
+        Dialogs->SelectDirectory(this, KeptOptions.value(QStringLiteral("project"), ExportFolder));
+    if (!folder)
+        return;
+    PictureMap pictures;
+    Options options = SetupOptions(&pictures);
+    options.insert(QStringLiteral("project"), *folder);
+    try {
+        const ProjectPlan project = MakeProjectPlan(options, nullptr, pictures);
+        QStringList pictureList;
+        const QString diff = ProjectDiff(project.plan, &pictureList);
+        const QString summary = Lang1.LookUpText(QStringLiteral("ProjectFound")) + u'\n'
+                                + project.layout.Found().join(u'\n') + QStringLiteral("\n\n")
+                                + Lang1.LookUpText(QStringLiteral("ProjectWiring")) + u'\n' + project.wiring.join(u'\n')
+                                + QStringLiteral("\n\n")
+                                + Lang1.LookUpText(QStringLiteral("ProjectPictures")).arg(pictureList.size());
+        if (!Dialogs->ConfirmChanges(this, summary, diff, Lang1.LookUpText(QStringLiteral("Apply"))))
+            return;
+        if (KeptOptions.value(QStringLiteral("project")) != *folder) {
+            KeptOptions.insert(QStringLiteral("project"), *folder); // saved with the setup
+            MarkChanged();
+        }
+        qsizetype changed = 0;
+        PlanProgress progress;
+        progress.picture = [&changed](const ExportedFile&) { ++changed; };
+        progress.text = [&changed](const TextFile&) { ++changed; };
+        progress.removed = [&changed](const QString&) { ++changed; };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            WritePlan(project.plan, progress);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("ProjectDone"))
+                                       .arg(changed)
+                                       .arg(QDir::toNativeSeparators(*folder)));
+    } catch (const ExportFailure& failure) {
+        Dialogs->ShowError(this, failure.message, QString());
+    } catch (const UsageError& error) {
+        Dialogs->ShowError(this, error.message, QString());
+    }
+}
+
+} // namespace quorrin
