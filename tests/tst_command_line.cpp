@@ -356,6 +356,8 @@ private slots:
             QDir().mkpath(out + "/res/drawable");
             QDir().mkpath(out + "/res/values");
             QImage(4, 4, QImage::Format_RGB32).save(out + "/res/drawable/splash.png");
+            QDir().mkpath(out + "/res/mipmap-hdpi");
+            WriteBytes(dir, "main/res/mipmap-hdpi/ic_launcher.webp", "RIFF, as Android Studio's templates have it");
             WriteBytes(dir, "main/res/values/styles.xml",
                        "<resources><style name=\"AppTheme.NoActionBarLaunch\" parent=\"android:Theme.Material.Light\">"
                        "<item name=\"android:background\">@drawable/splash</item></style></resources>");
@@ -363,8 +365,12 @@ private slots:
         const Run run = Quorrin({"--export", out, "--preset", "android", "--dark-background-color", "black",
                                  "--branding", QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color", "white",
                                  "--dark-branding", QUORRIN_TEST_PICTURES "/bmp.bmp",
-                                 "--dark-icon-background-color", "#202020"});
+                                 "--dark-icon-background-color", "#202020", "--icons"});
         QCOMPARE(run.code, 0);
+        // The template's icon of the same resource name in another format
+        // goes, and the replacement is said.
+        QVERIFY(!QFileInfo::exists(out + "/res/mipmap-hdpi/ic_launcher.webp"));
+        QCOMPARE(run.err.contains("res/mipmap-hdpi/ic_launcher.webp: replaced by ic_launcher.png"), intoTemplate);
         // The night icon circle and branding picture are the dark set's own.
         QFile night(out + "/res/values-night/quorrin_splash_colors.xml");
         QVERIFY(night.open(QIODevice::ReadOnly));
@@ -672,7 +678,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("out"));
-        QCOMPARE(Quorrin({"--export", out, "--preset", "ios", "--dark-background-color", "black"}).code, 0);
+        QCOMPARE(Quorrin({"--export", out, "--preset", "ios", "--dark-background-color", "black", "--icons"}).code, 0);
+        // The app icon has no alpha channel (PNG colour type 2, RGB): the App Store refuses one.
+        QFile icon(out + QStringLiteral("/Assets.xcassets/AppIcon.appiconset/AppIcon.png"));
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QCOMPARE(int(icon.read(26).at(25)), 2);
         QFile file(out + QStringLiteral("/Assets.xcassets/Splash.imageset/Contents.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject contents = QJsonDocument::fromJson(file.readAll()).object();

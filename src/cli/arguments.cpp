@@ -36,6 +36,8 @@ constexpr CommandOption kOptions[] = {
     {"preset", "NAME", "android, ios, web or all: write the platform's trees instead of a\n"
                        "size list"},
     {"nine-patch", nullptr, "with an Android preset: nine-patch pictures (splash.9.png)"},
+    {"icons", nullptr, "with a preset: the platforms' app icons too, from the same logo and\n"
+                       "background"},
     {"logo-width", "SIZE", "with a preset: the logo's width on Android 12's icon (dp) and on\n"
                            "the iOS launch screen (points), 1 to 10000; as large as fits the\n"
                            "icon's circle and 160 points when not given"},

@@ -1,6 +1,7 @@
 #include "preset.h"
 
 #include "android.h"
+#include "icons.h"
 #include "ios.h"
 #include "web.h"
 
@@ -20,6 +21,14 @@ void AddTrees(PresetTree& tree, ExportLayout layout, const PresetInputs& inputs,
         AddIosTree(tree, inputs, options);
     if (layout == ExportLayout::Web || layout == ExportLayout::All)
         AddWebTree(tree, inputs, options);
+    if (options.icons) {
+        if (layout == ExportLayout::Android || layout == ExportLayout::All)
+            AddAndroidIcons(tree, inputs, options);
+        if (layout == ExportLayout::Ios || layout == ExportLayout::All)
+            AddIosIcons(tree, inputs, options);
+        if (layout == ExportLayout::Web || layout == ExportLayout::All)
+            AddWebIcons(tree, inputs, options);
+    }
 }
 
 QStringList Paths(const PresetTree& tree)
@@ -102,6 +111,7 @@ bool IsDarkInputSet(int set)
     case kBackgroundDark:
     case kWebDark:
     case kBrandingDark:
+    case kIosAppIconDark:
         return true;
     default:
         return false;

@@ -43,6 +43,16 @@ enum PresetInputSet : int {
     kWebLight,                // web start-up pictures, the logo inside the safe area
     kWebDark,
     kBrandingDark,            // Android 12 branding picture, night
+    kAdaptiveForeground,      // app icons (--icons): Android's adaptive foreground, the logo in the safe zone
+    kAdaptiveBackground,      // its background picture, no logo
+    kAdaptiveMonochrome,      // the logo's shape in white, for themed icons
+    kLauncherSquare,          // Android's legacy launcher icon, a rounded square
+    kLauncherRound,           // and its round one
+    kIosAppIcon,              // the iOS app icon, opaque
+    kIosAppIconDark,          // on a transparent background
+    kIosAppIconTinted,        // the logo in greys on a transparent background
+    kWebIcon,                 // the web app's icons, the logo on the background
+    kWebIconMaskable,         // the logo inside the central circle of 80 %
     kPresetInputSetCount,
 };
 
@@ -77,6 +87,7 @@ struct PresetOptions {
     PictureFormat format = PictureFormat::Png; // of the web pictures; the Android and iOS trees are PNG
     QString version;                // the program's, named in the files that say who wrote them
     QString webPath;                // put before every href of the web pictures ("/splash/"); empty: beside the HTML
+    bool icons = false;             // the platforms' app icons too
 };
 
 // Everything a platform tree holds.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <filesystem>
@@ -153,6 +154,8 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         if (!webPath.endsWith(u'/'))
             webPath += u'/';
     }
+    if (options.contains(QStringLiteral("icons")) && layout == ExportLayout::Flat)
+        throw UsageError{QStringLiteral("--icons goes with --preset (or --project): the app icons of its platforms.")};
     if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
         throw UsageError{QStringLiteral("--logo-width goes with --preset.")};
     std::optional<double> logoWidth;
@@ -263,7 +266,8 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
                                                        .logoWidth = logoWidth,
                                                        .format = format,
                                                        .version = QStringLiteral(QUORRIN_VERSION),
-                                                       .webPath = webPath});
+                                                       .webPath = webPath,
+                                                       .icons = options.contains(QStringLiteral("icons"))});
         plan.items = std::move(tree.pictures);
         plan.inputSets = std::move(tree.inputSets);
         plan.texts = std::move(tree.texts);
@@ -276,6 +280,40 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
 
     return plan;
 }
+
+} // namespace
+
+void AddReplacedFormats(ExportPlan& plan)
+{
+    // One Android resource, one file: a template's ic_launcher.webp beside a
+    // new ic_launcher.png would be defined twice, and the build stops.
+    static const QRegularExpression resource(QStringLiteral("^(.*/)?res/(mipmap|drawable)[^/]*/[^/.]+\\.(9\\.)?png$"));
+    const QDir root(plan.folder);
+    QSet<QString> written;
+    for (const ExportItem& item : plan.items)
+        written.insert(item.relativePath);
+    for (const TextFile& text : plan.texts)
+        written.insert(text.relativePath);
+    QSet<QString> listed;
+    for (const ExportItem& item : plan.items) {
+        if (!resource.match(item.relativePath).hasMatch())
+            continue;
+        const QString folder = QFileInfo(item.relativePath).path();
+        const QString name = QFileInfo(item.relativePath).fileName().section(u'.', 0, 0);
+        for (const QString& file : QDir(root.filePath(folder)).entryList(QDir::Files)) {
+            const QString path = folder + u'/' + file;
+            if (file.section(u'.', 0, 0) != name || written.contains(path) || listed.contains(path)
+                || plan.otherVariants.contains(path))
+                continue;
+            listed.insert(path);
+            plan.otherVariants.append(path);
+            plan.warnings.append(QStringLiteral("%1: replaced by %2, since one resource is one file.")
+                                     .arg(path, QFileInfo(item.relativePath).fileName()));
+        }
+    }
+}
+
+namespace {
 
 // A platform's tree written one level too deep breaks the app's build
 // (res/res, a catalogue inside a catalogue): refused, naming the folder to
@@ -353,6 +391,7 @@ ExportPlan MakePlan(const Options& options, QIODevice* in)
         ExportPlan plan = Plan(options, {}, in);
         plan.folder = options[QStringLiteral("export")];
         MakeFolder(plan.folder);
+        AddReplacedFormats(plan);
         return plan;
     });
 }

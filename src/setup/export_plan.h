@@ -56,6 +56,11 @@ ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODev
 // a picture or size list that cannot be read or a folder that cannot be made.
 ExportPlan MakePlan(const Options& options, QIODevice* in = nullptr);
 
+// Adds the files that stand under a picture's Android resource name in
+// another format (a template's ic_launcher.webp beside a new ic_launcher.png)
+// to the removals, each with a warning.
+void AddReplacedFormats(ExportPlan& plan);
+
 // What WritePlan reports as it goes, on the calling thread.
 struct PlanProgress {
     // After a picture was made complete, before any file takes its name. An

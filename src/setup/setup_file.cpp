@@ -30,6 +30,7 @@ constexpr SetupKey kKeys[] = {
     {"crop", "crop", Kind::Switch},
     {"smoothBackground", "smooth-background", Kind::Switch},
     {"ninePatch", "nine-patch", Kind::Switch},
+    {"icons", "icons", Kind::Switch},
     {"margin", "margin", Kind::Number},
     {"opacity", "opacity", Kind::Number},
     {"logoWidth", "logo-width", Kind::Number},

@@ -246,6 +246,11 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
             if (!writtenSet.contains(path))
                 merged.otherVariants.append(path);
         merged.otherVariants.removeDuplicates();
+        AddReplacedFormats(merged);
+        // The project's own files where another variant's go are kept too,
+        // so that --remove puts them back.
+        for (const QString& path : merged.otherVariants)
+            keep(path);
 
         for (const EditedText& edited : wiring.edited) {
             merged.texts.append(TextFile{edited.File(), edited.Text().toUtf8(), QByteArray()});

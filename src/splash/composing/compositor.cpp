@@ -7,6 +7,7 @@
 #include "splash_error.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +295,21 @@ TRectF SplashCompositor::RenderInto(const TSplash& target, const SplashInputs& i
                                   QRectF(level.image.rect()));
             }
         }
+    }
+
+    if (inputs.shape != SplashInputs::Shape::Whole) {
+        QPainterPath shape;
+        const QRectF whole(0, 0, width, height);
+        if (inputs.shape == SplashInputs::Shape::Circle)
+            shape.addEllipse(whole);
+        else // the legacy launcher icon's rounded square
+            shape.addRoundedRect(whole, width * 0.08, height * 0.08);
+        QPainterPath outside;
+        outside.addRect(whole);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillPath(outside.subtracted(shape), Qt::transparent);
     }
 
     if (target.Is9patch)

@@ -32,6 +32,10 @@ struct SplashInputs {
     // (either way for a square one). 0: the whole picture.
     double narrowestScreen = 0;
     double widestScreen = 0;
+    // The shape the picture is cut to: outside it, transparent (a launcher
+    // icon's rounded square or circle).
+    enum class Shape { Whole, RoundedSquare, Circle };
+    Shape shape = Shape::Whole;
 };
 
 // One composed target.

@@ -159,7 +159,7 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
                && x.stretchBackground == y.stretchBackground && x.smoothBackground == y.smoothBackground
                && x.showMainImage == y.showMainImage
                && x.marginPercent == y.marginPercent && x.opacityPercent == y.opacityPercent
-               && x.narrowestScreen == y.narrowestScreen && x.widestScreen == y.widestScreen;
+               && x.narrowestScreen == y.narrowestScreen && x.widestScreen == y.widestScreen && x.shape == y.shape;
     };
     std::vector<qsizetype> copyOf(std::size_t(items.size()), -1);
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -1,0 +1,264 @@
+#include "icons.h"
+
+#include "android.h"
+#include "export.h"
+#include "picture_memory.h"
+#include "splash_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamWriter>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace quorrin {
+
+namespace {
+
+struct Density {
+    const char* name;
+    double factor; // pixels per dp
+};
+constexpr Density kDensities[] = {{"mdpi", 1}, {"hdpi", 1.5}, {"xhdpi", 2}, {"xxhdpi", 3}, {"xxxhdpi", 4}};
+
+constexpr double kAdaptiveCanvas = 108; // dp
+constexpr double kAdaptiveSafeZone = 66;
+constexpr double kLegacyIcon = 48;
+constexpr int kIosIconSide = 1024;
+
+double Aspect(const QImage& picture)
+{
+    return picture.isNull() || picture.height() == 0 ? 1.0 : double(picture.width()) / picture.height();
+}
+
+// The margin that keeps the splash margin's share of a box inside a zone
+// that takes zoneShare of the picture's side.
+double MarginInZone(double zoneShare, double marginPercent)
+{
+    return 100 - (100 - marginPercent) * zoneShare;
+}
+
+QByteArray AdaptiveIconXml(bool colourBackground, const QString& version)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(4);
+    w.writeStartDocument();
+    w.writeComment(QStringLiteral(" Written by Quorrin %1: the adaptive and themed app icon. ").arg(version));
+    w.writeStartElement(QStringLiteral("adaptive-icon"));
+    w.writeNamespace(QStringLiteral("http://schemas.android.com/apk/res/android"), QStringLiteral("android"));
+    const auto layer = [&w](const char* name, const QString& drawable) {
+        w.writeEmptyElement(QLatin1String(name));
+        w.writeAttribute(QStringLiteral("android:drawable"), drawable);
+    };
+    layer("background", colourBackground ? QStringLiteral("@color/ic_launcher_background")
+                                         : QStringLiteral("@mipmap/ic_launcher_background"));
+    layer("foreground", QStringLiteral("@mipmap/ic_launcher_foreground"));
+    layer("monochrome", QStringLiteral("@mipmap/ic_launcher_monochrome"));
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
+}
+
+QByteArray ColourXml(const QColor& colour, const QString& version)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(4);
+    w.writeStartDocument();
+    w.writeComment(QStringLiteral(" Written by Quorrin %1: the adaptive icon's background. ").arg(version));
+    w.writeStartElement(QStringLiteral("resources"));
+    w.writeTextElement(QStringLiteral("color"), AndroidColour(colour));
+    w.writeEndElement();
+    w.writeEndDocument();
+    // The name goes on the element the text writer just made.
+    xml.replace("<color>", "<color name=\"ic_launcher_background\">");
+    return xml;
+}
+
+} // namespace
+
+QImage Silhouette(const QImage& logo, const QColor& colour)
+{
+    QImage shape = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < shape.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
+        for (int x = 0; x < shape.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            line[x] = qRgba(colour.red() * alpha / 255, colour.green() * alpha / 255, colour.blue() * alpha / 255, alpha);
+        }
+    }
+    return shape;
+}
+
+QImage Greys(const QImage& logo)
+{
+    QImage greys = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < greys.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
+        for (int x = 0; x < greys.width(); ++x) {
+            const int grey = (qRed(line[x]) * 299 + qGreen(line[x]) * 587 + qBlue(line[x]) * 114) / 1000;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    return greys;
+}
+
+QByteArray IcoFile(const QList<QByteArray>& pngs, const QList<int>& sides)
+{
+    QByteArray ico(6 + 16 * pngs.size(), '\0');
+    qToLittleEndian<quint16>(1, ico.data() + 2); // an icon
+    qToLittleEndian<quint16>(quint16(pngs.size()), ico.data() + 4);
+    quint32 offset = quint32(ico.size());
+    for (qsizetype i = 0; i < pngs.size(); ++i) {
+        char* entry = ico.data() + 6 + 16 * i;
+        entry[0] = char(sides[i] >= 256 ? 0 : sides[i]); // 0 stands for 256
+        entry[1] = entry[0];
+        qToLittleEndian<quint16>(1, entry + 4);  // planes
+        qToLittleEndian<quint16>(32, entry + 6); // bits per pixel
+        qToLittleEndian<quint32>(quint32(pngs[i].size()), entry + 8);
+        qToLittleEndian<quint32>(offset, entry + 12);
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs)
+        ico += png;
+    return ico;
+}
+
+void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
+{
+    const SplashInputs& light = inputs.light;
+    SplashInputs& foreground = tree.inputSets[kAdaptiveForeground];
+    foreground = light;
+    foreground.background = TransparentPicture();
+    foreground.marginPercent = MarginInZone(kAdaptiveSafeZone / kAdaptiveCanvas, light.marginPercent);
+    SplashInputs& monochrome = tree.inputSets[kAdaptiveMonochrome];
+    monochrome = foreground;
+    monochrome.mainImage = Silhouette(light.mainImage, Qt::white);
+    monochrome.opacityPercent = 100;
+    SplashInputs& background = tree.inputSets[kAdaptiveBackground];
+    background = light;
+    background.showMainImage = false;
+    for (const bool round : {false, true}) {
+        SplashInputs& legacy = tree.inputSets[round ? kLauncherRound : kLauncherSquare];
+        legacy = light;
+        legacy.shape = round ? SplashInputs::Shape::Circle : SplashInputs::Shape::RoundedSquare;
+    }
+
+    const bool colour = inputs.backgroundColor.has_value();
+    for (const Density& density : kDensities) {
+        const QString folder = QStringLiteral("res/mipmap-%1/").arg(QLatin1String(density.name));
+        const int adaptive = int(std::lround(kAdaptiveCanvas * density.factor));
+        const int legacy = int(std::lround(kLegacyIcon * density.factor));
+        const auto add = [&](int side, const char* name, int set) {
+            tree.pictures.append({TSplash{{side, side}, false}, folder + QLatin1String(name) + QStringLiteral(".png"), set});
+        };
+        add(adaptive, "ic_launcher_foreground", kAdaptiveForeground);
+        if (!colour)
+            add(adaptive, "ic_launcher_background", kAdaptiveBackground);
+        add(adaptive, "ic_launcher_monochrome", kAdaptiveMonochrome);
+        add(legacy, "ic_launcher", kLauncherSquare);
+        add(legacy, "ic_launcher_round", kLauncherRound);
+    }
+    if (colour)
+        tree.texts.append({QStringLiteral("res/values/ic_launcher_background.xml"),
+                           ColourXml(*inputs.backgroundColor, options.version), QByteArray()});
+    for (const char* name : {"ic_launcher", "ic_launcher_round"})
+        tree.texts.append({QStringLiteral("res/mipmap-anydpi-v26/%1.xml").arg(QLatin1String(name)),
+                           AdaptiveIconXml(colour, options.version), QByteArray()});
+    tree.setup.append(QStringLiteral("Android icons: the manifest's android:icon=\"@mipmap/ic_launcher\" and "
+                                     "android:roundIcon=\"@mipmap/ic_launcher_round\", as every template has them."));
+}
+
+void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
+{
+    // The App Store refuses an app icon with alpha: the background is
+    // flattened in, and one that lets anything through is refused.
+    if (!IsOpaque(inputs.light.background))
+        throw SplashError(QStringLiteral("The iOS app icon cannot be transparent (the App Store refuses it), and "
+                                         "the background lets what is behind it through: give an opaque background "
+                                         "(--background-color, say) with --icons."));
+    tree.inputSets[kIosAppIcon] = inputs.light;
+    SplashInputs& dark = tree.inputSets[kIosAppIconDark];
+    dark = inputs.withDark ? inputs.dark : inputs.light;
+    dark.background = TransparentPicture();
+    SplashInputs& tinted = tree.inputSets[kIosAppIconTinted];
+    tinted = dark;
+    tinted.mainImage = Greys(dark.mainImage);
+
+    const QString set = QStringLiteral("Assets.xcassets/AppIcon.appiconset/");
+    QJsonArray images;
+    const QList<std::tuple<const char*, const char*, int>> variants = {
+        {"AppIcon.png", nullptr, kIosAppIcon}, {"AppIcon-dark.png", "dark", kIosAppIconDark},
+        {"AppIcon-tinted.png", "tinted", kIosAppIconTinted}};
+    for (const auto& [file, appearance, inputSet] : variants) {
+        tree.pictures.append({TSplash{{kIosIconSide, kIosIconSide}, false}, set + QLatin1String(file), inputSet});
+        QJsonObject image{{QStringLiteral("filename"), QLatin1String(file)},
+                          {QStringLiteral("idiom"), QStringLiteral("universal")},
+                          {QStringLiteral("platform"), QStringLiteral("ios")},
+                          {QStringLiteral("size"), QStringLiteral("1024x1024")}};
+        if (appearance)
+            image.insert(QStringLiteral("appearances"),
+                         QJsonArray{QJsonObject{{QStringLiteral("appearance"), QStringLiteral("luminosity")},
+                                                {QStringLiteral("value"), QLatin1String(appearance)}}});
+        images.append(image);
+    }
+    const QJsonObject contents{{QStringLiteral("images"), images},
+                               {QStringLiteral("info"), QJsonObject{{QStringLiteral("author"), QStringLiteral("xcode")},
+                                                                    {QStringLiteral("version"), 1}}}};
+    tree.texts.append({set + QStringLiteral("Contents.json"), QJsonDocument(contents).toJson(QJsonDocument::Indented),
+                       QByteArray()});
+    tree.imageSets.append(set.chopped(1));
+    (void)options;
+}
+
+void AddWebIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
+{
+    SplashInputs& icon = tree.inputSets[kWebIcon];
+    icon = inputs.light;
+    SplashInputs& maskable = tree.inputSets[kWebIconMaskable];
+    maskable = inputs.light;
+    // The logo's corners inside the central circle of 80 % of the side.
+    maskable.marginPercent =
+        MarginInZone(1 - IconMarginPercent(Aspect(inputs.light.mainImage), {100, 80}, std::nullopt, nullptr) / 100,
+                     inputs.light.marginPercent);
+
+    for (const auto& [name, side, set] : QList<std::tuple<const char*, int, int>>{
+             {"apple-touch-icon.png", 180, kWebIcon}, {"icon-192.png", 192, kWebIcon}, {"icon-512.png", 512, kWebIcon},
+             {"icon-maskable-192.png", 192, kWebIconMaskable}, {"icon-maskable-512.png", 512, kWebIconMaskable}})
+        tree.pictures.append({TSplash{{side, side}, false}, QLatin1String(name), set});
+
+    // favicon.ico: three small pictures in one file, made here.
+    SplashCompositor compositor;
+    QList<QByteArray> pngs;
+    const QList<int> sides = {16, 32, 48};
+    for (const int side : sides)
+        pngs << EncodePng(compositor.Render(TSplash{{side, side}, false}, icon).image);
+    tree.texts.append({QStringLiteral("favicon.ico"), IcoFile(pngs, sides), QByteArray()});
+
+    QJsonArray icons;
+    for (const auto& [src, side, purpose] : QList<std::tuple<const char*, int, const char*>>{
+             {"icon-192.png", 192, "any"}, {"icon-512.png", 512, "any"},
+             {"icon-maskable-192.png", 192, "maskable"}, {"icon-maskable-512.png", 512, "maskable"}})
+        icons.append(QJsonObject{{QStringLiteral("src"), options.webPath + QLatin1String(src)},
+                                 {QStringLiteral("sizes"), QStringLiteral("%1x%1").arg(side)},
+                                 {QStringLiteral("type"), QStringLiteral("image/png")},
+                                 {QStringLiteral("purpose"), QLatin1String(purpose)}});
+    tree.texts.append({QStringLiteral("icons.webmanifest.json"),
+                       QJsonDocument(QJsonObject{{QStringLiteral("icons"), icons}}).toJson(QJsonDocument::Indented),
+                       QByteArray()});
+    const QByteArray html = QStringLiteral("<!-- Written by Quorrin %1: the icons' lines for the page's <head>. -->\n"
+                                           "<link rel=\"icon\" href=\"%2favicon.ico\" sizes=\"16x16 32x32 48x48\"/>\n"
+                                           "<link rel=\"apple-touch-icon\" href=\"%2apple-touch-icon.png\"/>\n")
+                                .arg(options.version, options.webPath)
+                                .toUtf8();
+    tree.texts.append({QStringLiteral("icons.html"), html, QByteArray()});
+    tree.setup.append(QStringLiteral("Web icons: copy the lines of icons.html into the page's <head>, and the icons "
+                                     "of icons.webmanifest.json into the web manifest."));
+}
+
+} // namespace quorrin
