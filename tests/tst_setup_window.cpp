@@ -298,6 +298,27 @@ private slots:
         QCOMPARE(a, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
+    // App icons: the platform's icons join the list, each previewed under the
+    // masks launchers cut it to, drawn over the view, never into the picture.
+    void appIcons()
+    {
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
+        QVERIFY(!w->IconsChk->isHidden());
+        w->IconsChk->setChecked(true);
+        QCOMPARE(w->SetupOptions().value(QStringLiteral("icons"), QStringLiteral("absent")), QString());
+        const QString path = QDir::toNativeSeparators(QStringLiteral("res/mipmap-xxxhdpi/ic_launcher_foreground.png"));
+        const QList<QListWidgetItem*> found = w->SizeListView->findItems(path, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        w->SizeListView->setCurrentItem(found.first());
+        // Five outlines: the four masks and the safe zone.
+        QCOMPARE(w->SplashImageViewer->Overlay().toSubpathPolygons().size(), 5);
+        // Shown over its background, which is opaque here.
+        QCOMPARE(qAlpha(w->SplashImageViewer->Bitmap().pixel(0, 0)), 255);
+        w->IconsChk->setChecked(false);
+        QVERIFY(w->SizeListView->findItems(path, Qt::MatchExactly).isEmpty());
+    }
+
     // File > Export into project...: what was found and every change shown
     // first; Cancel writes nothing, Apply wires the project in and the
     // setup remembers the project.

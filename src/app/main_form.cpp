@@ -14,6 +14,7 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -177,6 +178,11 @@ void TMainForm::WireEvents()
     on(AppearanceCB, &QComboBox::currentIndexChanged, [this](int) { AppearanceCBChange(); });
     on(BackColorButton, &QPushButton::clicked, [this](bool) { BackColorButtonClick(); });
     on(PlatformButton, &QPushButton::clicked, [this](bool) { PlatformButtonClick(); });
+    on(IconsChk, &QCheckBox::toggled, [this](bool) {
+        MarkChanged();
+        PresetItems.clear(); // the icons join the list or leave it
+        MainTabControlChange();
+    });
     on(ResetMainAction, &QAction::triggered, [this](bool) { ResetPicture(MainImageViewer); });
     on(ResetBackAction, &QAction::triggered, [this](bool) { ResetPicture(BackImageViewer); });
     // What the setup holds: a change marks the title.
@@ -349,6 +355,14 @@ void TMainForm::RenderSplash(int index)
         const int set = std::clamp(item.inputSet, 0, int(PresetInputSets.size()) - 1);
         SplashPicture picture = Compositor.Render(item.target, PresetInputSets[set]);
         LastMainImageRect = picture.mainImageRect;
+        if (item.inputSet == kAdaptiveForeground && kAdaptiveBackground < PresetInputSets.size()) {
+            // The foreground as a launcher shows it: over the background.
+            QImage both = SplashCompositor().Render(item.target, PresetInputSets[kAdaptiveBackground]).image;
+            QPainter painter(&both);
+            painter.drawImage(0, 0, picture.image);
+            painter.end();
+            picture.image = both;
+        }
         if (IsAndroidIcon(item)) // as the phone shows it, not on a checkerboard
             picture.image = AndroidIconAsShown(picture.image, AndroidScreenColour(IsDarkInputSet(item.inputSet)),
                                                AndroidIconCircleColour(IsDarkInputSet(item.inputSet)));
@@ -573,6 +587,7 @@ void TMainForm::TargetsCBChange()
 {
     MarkChanged();
     PlatformButton->setVisible(ShowsPreset());
+    IconsChk->setVisible(ShowsPreset());
     PresetItems.clear();
     SplashImageViewer->SetOverlay({});
     MainTabControlChange();

@@ -66,6 +66,8 @@ Options TMainForm::SetupOptions(PictureMap* pictures) const
         options.insert(QStringLiteral("preset"), preset);
         if (targets.ninePatch)
             options.insert(QStringLiteral("nine-patch"), QString());
+        if (IconsChk->isChecked())
+            options.insert(QStringLiteral("icons"), QString());
         if (KeptOptions.contains(QStringLiteral("logo-width")))
             options.insert(QStringLiteral("logo-width"), KeptOptions[QStringLiteral("logo-width")]);
     } else {
@@ -126,6 +128,11 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
         TargetsCB->setCurrentIndex(TargetChoiceOf(options));
     }
     PlatformButton->setVisible(ShowsPreset());
+    IconsChk->setVisible(ShowsPreset());
+    {
+        const QSignalBlocker quiet(IconsChk);
+        IconsChk->setChecked(options.contains(QStringLiteral("icons")));
+    }
     {
         const QSignalBlocker quiet(AppearanceCB);
         AppearanceCB->setCurrentIndex(0);

@@ -237,6 +237,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.PlatformButton = new QPushButton(page.Layout8);
     page.PlatformButton->hide();
     choiceBarLayout->addDocked(page.PlatformButton, DockLayout::Align::Left, 100);
+    page.IconsChk = new QCheckBox(page.Layout8);
+    page.IconsChk->hide();
+    choiceBarLayout->addDocked(page.IconsChk, DockLayout::Align::Left, 110);
     page.SizeNoteLabel = new QLabel(page.Layout2);
     page.SizeNoteLabel->setContentsMargins(5, 0, 5, 0);
     page.SizeNoteLabel->setTextFormat(Qt::PlainText);
@@ -294,6 +297,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindText(page.SmoothBackImageChk, "Smooth");
     bindText(page.BackColorButton, "Colour...");
     bindText(page.PlatformButton, "Platform...");
+    bindText(page.IconsChk, "App icons");
     const auto bindItem = [&lang](QComboBox* box, int index, const char* key) {
         lang.Bind(box, QString::fromUtf8(key), [box, index](const QString& text) { box->setItemText(index, text); });
     };
@@ -320,6 +324,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindTip(page.AppearanceCB, "AppearanceHint");
     bindTip(page.BackColorButton, "ColourHint");
     bindTip(page.PlatformButton, "PlatformHint");
+    bindTip(page.IconsChk, "IconsHint");
     lang.Bind(page.SmoothBackImageChk, QStringLiteral("SmoothHint"),
               [box = page.SmoothBackImageChk](const QString& text) { box->setToolTip(text); });
 }

@@ -66,6 +66,7 @@ struct TSplashPageControls {
     QComboBox* AppearanceCB = nullptr; // which set the viewers and the preview show
     QPushButton* BackColorButton = nullptr; // a plain background colour instead of the picture
     QPushButton* PlatformButton = nullptr;  // the platforms' options; shown while a platform is chosen
+    QCheckBox* IconsChk = nullptr;          // the platforms' app icons too; shown while a platform is chosen
     QAction* ResetMainAction = nullptr; // the source viewers' context menus
     QAction* ResetBackAction = nullptr;
     QListWidget* SizeListView = nullptr;

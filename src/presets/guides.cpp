@@ -6,7 +6,42 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace quorrin {
+
+namespace {
+
+// A superellipse of exponent 4 filling the square.
+QPainterPath Squircle(const QRectF& square)
+{
+    QPainterPath path;
+    const QPointF centre = square.center();
+    const double radius = square.width() / 2;
+    for (int step = 0; step <= 72; ++step) {
+        const double angle = step * 2 * M_PI / 72;
+        const double c = std::cos(angle), s = std::sin(angle);
+        const QPointF point(centre.x() + radius * std::copysign(std::sqrt(std::abs(c)), c),
+                            centre.y() + radius * std::copysign(std::sqrt(std::abs(s)), s));
+        step == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// A circle with its bottom right corner square.
+QPainterPath Teardrop(const QRectF& square)
+{
+    QPainterPath path;
+    path.moveTo(square.right(), square.center().y());
+    path.lineTo(square.bottomRight());
+    path.lineTo(square.center().x(), square.bottom());
+    path.arcTo(square, 270, -270);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
 
 QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
 {
@@ -30,6 +65,29 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
             0, centre.y() - size.height() * visible / 2)); // landscape
         break;
     }
+    case kAdaptiveForeground:
+    case kAdaptiveBackground:
+    case kAdaptiveMonochrome: {
+        // The launchers' masks over the central 72 of the 108 dp, and the
+        // 66 dp safe zone that every one of them keeps.
+        const double unit = size.width() / 108.0;
+        const QRectF shown(centre.x() - 36 * unit, centre.y() - 36 * unit, 72 * unit, 72 * unit);
+        path.addEllipse(shown);                                   // circle
+        path.addRoundedRect(shown, 12 * unit, 12 * unit);         // rounded square
+        path.addPath(Squircle(shown));                            // squircle
+        path.addPath(Teardrop(shown));                            // teardrop
+        path.addEllipse(centre, 33 * unit, 33 * unit);            // safe zone
+        break;
+    }
+    case kIosAppIcon:
+    case kIosAppIconDark:
+    case kIosAppIconTinted:
+        // The home screen's rounded rectangle.
+        path.addRoundedRect(QRectF(QPointF(), size), size.width() * 0.2237, size.height() * 0.2237);
+        break;
+    case kWebIconMaskable:
+        path.addEllipse(centre, size.width() * 0.4, size.height() * 0.4);
+        break;
     default:
         break;
     }
