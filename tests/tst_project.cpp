@@ -118,12 +118,15 @@ private slots:
                               << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/HelloWorld"}
                               << QStringList{v31, "name=\"Theme.App.SplashScreen\" parent=\"AppTheme\"",
                                              "ios/HelloWorld/Info.plist", "<key>UILaunchScreen</key>"};
-        QTest::newRow("Flutter") << "flutter" << QStringList{"--web-path", "/app/splash/"}
+        QTest::newRow("Flutter, icons") << "flutter" << QStringList{"--web-path", "/app/splash/", "--icons"}
                                  << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/Runner",
                                                 "Found Web: web/index.html"}
                                  << QStringList{nightV31, "parent=\"@android:style/Theme.Black.NoTitleBar\"",
                                                 "ios/Runner/Info.plist", "<string>QuorrinLaunchScreen</string>",
-                                                "web/index.html", "href=\"/app/splash/apple-splash-640-1136.png\""};
+                                                "web/index.html", "href=\"/app/splash/apple-splash-640-1136.png\"",
+                                                "web/manifest.json", "\"src\":\"/app/splash/icon-maskable-512.png\"",
+                                                "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml",
+                                                "@mipmap/ic_launcher_monochrome"};
     }
 
     void templates()

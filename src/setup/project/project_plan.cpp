@@ -146,6 +146,7 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     merged.keepUnchanged = true;
     merged.inputSets.resize(kPresetInputSetCount);
     QByteArray webPage;
+    QByteArray webIcons;
     const auto add = [&](const char* name, const QString& prefix, const std::function<QString(QString)>& rename) {
         Options platform = base;
         platform.insert(QStringLiteral("preset"), QLatin1String(name));
@@ -160,15 +161,19 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
             merged.items.append(item);
         }
         for (TextFile text : plan.texts) {
-            if (text.relativePath == u"apple-splash.html") { // its lines go into the page itself
-                webPage = text.contents;
+            if (text.relativePath == u"apple-splash.html" || text.relativePath == u"icons.html") {
+                webPage += text.contents; // their lines go into the page itself
+                continue;
+            }
+            if (text.relativePath == u"icons.webmanifest.json") { // its icons go into the app's manifest
+                webIcons = text.contents;
                 continue;
             }
             text.relativePath = prefix + rename(text.relativePath);
             merged.texts.append(text);
         }
         for (const QString& path : plan.otherVariants)
-            if (path != u"apple-splash.html")
+            if (path != u"apple-splash.html" && path != u"icons.html" && path != u"icons.webmanifest.json")
                 merged.otherVariants.append(prefix + rename(path));
         for (const QString& set : plan.imageSets)
             merged.imageSets.append(prefix + rename(set));
@@ -208,8 +213,11 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
                                         && layout.ios->deploymentTarget >= 14,
                                     QStringLiteral("QuorrinLaunchScreen")},
                     files, wiring);
-        if (web)
+        if (web) {
             WireWeb(*layout.web, HeadLines(webPage), files, wiring);
+            if (!webIcons.isEmpty())
+                WireWebManifest(*layout.web, webIcons, files, wiring);
+        }
         result.wiring = wiring.lines;
 
         // What Quorrin writes whole, and what of the project's it replaces.

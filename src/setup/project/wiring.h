@@ -58,4 +58,9 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
 // as lines, between two markers before </head>.
 void WireWeb(const WebProject& web, const QStringList& headLines, const ProjectFiles& files, Wiring& wiring);
 
+// Puts the icons (a JSON document with an "icons" array, paths relative to
+// the page) into the web manifest the page links, in place of its own
+// "icons"; a page without a manifest is left as it is.
+void WireWebManifest(const WebProject& web, const QByteArray& icons, const ProjectFiles& files, Wiring& wiring);
+
 } // namespace quorrin
