@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(quorrin::SetupDocument(options, again));
         file.close();
         QStringList none;
-        if (quorrin::ReadSetupFile(again, none) != options || !none.isEmpty())
+        // Unknown keys are kept, so they are named again; nothing else is.
+        if (quorrin::ReadSetupFile(again, none) != options || none.size() != warnings.size())
             __builtin_trap(); // the window's saved setup would not be what it opened
     } catch (const quorrin::UsageError& error) {
         if (error.message.isEmpty())

@@ -526,7 +526,8 @@ private slots:
         QTest::newRow("preset over sizes") << good << QStringList{"--preset", "web"} << 0 << "";
         QTest::newRow("unknown key") << QByteArray(R"({"export": "out", "sizes": "64 x 48", "colour": 1})")
                                      << QStringList{} << 0
-                                     << "quorrin: warning: @SETUP@: \"colour\" is not a setup key; it is passed over.";
+                                     << "quorrin: warning: @SETUP@: \"colour\" is not a setup key of this version; it is passed over, "
+                                        "and kept when the window saves the setup.";
         QTest::newRow("wrong value") << QByteArray(R"({"export": "out", "margin": "wide"})") << QStringList{} << 2
                                      << "quorrin: @SETUP@: \"margin\" must be a number.";
         QTest::newRow("wrong dark value") << QByteArray(R"({"export": "out", "dark": {"main": 3}})") << QStringList{} << 2

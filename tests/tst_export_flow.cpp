@@ -37,11 +37,11 @@ private slots:
         QCOMPARE(w.dialogs->messages,
                  QStringList{QStringLiteral("匯出到 %1/ 目錄完成！").arg(dir.path())});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 37);
-        QCOMPARE(w->ExportProgressBar->maximum(), 36);
-        QCOMPARE(w->ExportProgressBar->value(), 36);
-        // The preview holds the last target; the selection is untouched.
-        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(2732, 2048));
+        // The bar leaves no count behind, and the preview shows the selected
+        // target again, the selection untouched.
+        QVERIFY(w->ExportProgressBar->text().isEmpty());
         QCOMPARE(w->SizeListView->currentRow(), 2);
+        QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
         w->MainOpacityTrackBar->SetValue(50);
         QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
     }
@@ -72,7 +72,7 @@ private slots:
         Window w;
         w.dialogs->folders = {dir.path()};
         w->ExportButton->click();
-        QCOMPARE(w->ExportProgressBar->text(), QStringLiteral("37 of 37"));
+        QVERIFY(w->ExportProgressBar->text().isEmpty()); // the end's message says it
         QCOMPARE(w.dialogs->exportDetails, QStringList{QStringLiteral("37 files written.")});
         QVERIFY(!w->CancelButton->isVisible());
         QVERIFY(w->ExportButton->isEnabled());
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(w.dialogs->errors.size(), 1);
         QVERIFY(w.dialogs->errors.first().contains(QStringLiteral("640x480.9.png")));
         QVERIFY(w.dialogs->messages.isEmpty());
-        QCOMPARE(w->ExportProgressBar->value(), 2);
+        QVERIFY(w->ExportProgressBar->text().isEmpty()); // the error says which target
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
         QCOMPARE(w->SplashImageViewer->Bitmap().size(), QSize(640, 480));
     }

@@ -102,14 +102,14 @@ private slots:
                                 << "not UTF-8 (it is UTF-32)";
         QTest::newRow("Latin-1") << QByteArray("{\"export\": \"caf\xE9\"}") << QStringList{} << 2 << "not UTF-8";
         QTest::newRow("logo too small") << QByteArray(R"({"export": "out", "preset": "android", "logoWidth": 1e-300})")
-                                        << QStringList{} << 2 << "--logo-width takes a number from 1 to 10000";
+                                        << QStringList{} << 2 << "\"logoWidth\" is 1e-300: it takes a number from 1 to 10000";
         QTest::newRow("logo width 0") << QByteArray(R"({"export": "out", "preset": "ios"})")
                                       << QStringList{"--logo-width", "0"} << 2
                                       << "--logo-width takes a number from 1 to 10000, not \"0\"";
         QTest::newRow("quality 0") << QByteArray(R"({"export": "out", "format": "jpeg", "quality": 0})")
-                                   << QStringList{} << 2 << "--quality takes a number from 1 to 100, not \"0\"";
+                                   << QStringList{} << 2 << "\"quality\" is 0: it takes a number from 1 to 100";
         QTest::newRow("quality 101") << QByteArray(R"({"export": "out", "format": "jpeg", "quality": 101})")
-                                     << QStringList{} << 2 << "--quality takes a number from 1 to 100, not \"101\"";
+                                     << QStringList{} << 2 << "\"quality\" is 101: it takes a number from 1 to 100";
     }
 
     void setupFiles()

@@ -11,6 +11,7 @@
 #include <QColorSpace>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -115,7 +116,7 @@ private slots:
             w->ExportButtonClick();
             QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
             QCOMPARE(w.dialogs->messages.size(), 1);
-            QCOMPARE(w->ExportProgressBar->value(), w->ExportProgressBar->maximum());
+            QVERIFY(w->ExportProgressBar->text().isEmpty());
             // A platform's end names the lines the developer adds by hand.
             QCOMPARE(w.dialogs->exportMore.value(0).startsWith(QStringLiteral("To use them:")),
                      targets != int(TargetChoice::SizeList));
@@ -168,6 +169,32 @@ private slots:
         QVERIFY(w->isWindowModified());
     }
 
+    // What the window does not read stays in the file it saves: unknown and
+    // future keys at their level, a near miss named; names in any case.
+    void unknownKeysAreKept()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteBytes(dir, QStringLiteral("app.quorrin"),
+                                        R"({"margn": 5, "future": {"depth": [1, 2]}, "preset": "iOS",
+                                            "dark": {"backgroundColor": "black", "glow": true}})");
+        Window w;
+        QVERIFY(w->OpenSetup(path));
+        QCOMPARE(w->TargetsCB->currentIndex(), int(TargetChoice::Ios));
+        QVERIFY2(w.dialogs->messages.join(u'\n').contains(QStringLiteral("\"margn\" is not a setup key of this version")
+                                                          + QStringLiteral("; it is passed over, and kept when the window "
+                                                                           "saves the setup. Did you mean \"margin\"?")),
+                 qPrintable(w.dialogs->messages.join(u'\n')));
+        QVERIFY(w->SaveSetup(path));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QJsonObject object = QJsonDocument::fromJson(saved.readAll()).object();
+        QCOMPARE(object.value("margn").toInt(), 5);
+        QCOMPARE(object.value("future").toObject().value("depth").toArray().size(), 2);
+        QCOMPARE(object.value("dark").toObject().value("glow").toBool(), true);
+        QCOMPARE(object.value("dark").toObject().value("backgroundColor").toString(), QStringLiteral("#000000"));
+        QCOMPARE(object.value("preset").toString(), QStringLiteral("ios"));
+    }
+
     // A file that cannot be opened is an error naming it; the window keeps
     // what it had.
     void badSetupFiles_data()
@@ -176,8 +203,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("not JSON") << QByteArray("margin = 3") << "not a setup file: illegal value at byte 1.";
         QTest::newRow("wrong value") << QByteArray(R"({"margin": "wide"})") << "\"margin\" must be a number.";
-        QTest::newRow("out of range") << QByteArray(R"({"margin": 120})") << "--margin takes a number from 0 to 99";
-        QTest::newRow("unknown preset") << QByteArray(R"({"preset": "tizen"})") << "--preset takes android, ios, web or all";
+        QTest::newRow("out of range") << QByteArray(R"({"margin": 120})") << "\"margin\" is 120: it takes a number from 0 to 99";
+        QTest::newRow("unknown preset") << QByteArray(R"({"preset": "tizen"})") << "\"preset\" is \"tizen\": it takes android, ios, web or all";
         QTest::newRow("missing picture") << QByteArray(R"({"main": "nowhere.png"})") << "nowhere.png";
         QTest::newRow("not a picture") << QByteArray(R"({"background": "app.quorrin"})") << "app.quorrin";
         QTest::newRow("bad colour") << QByteArray(R"({"backgroundColor": "bluish"})") << "bluish";

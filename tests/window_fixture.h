@@ -24,21 +24,28 @@ struct ScriptedDialogs : TDialogs {
     QStringList messages;
     QStringList errors;
 
-    std::optional<QString> OpenImageFile(QWidget*) override { return Next(files); }
+    QStringList titles; // of the dialogs that have one, in turn
+    std::optional<QString> OpenImageFile(QWidget*, const QString& title) override
+    {
+        titles << title;
+        return Next(files);
+    }
     QStringList setupFiles; // for the open and save dialogs
     QList<QColor> colours;  // an invalid one cancels
     QList<Unsaved> unsaved; // answers to the unsaved-changes question; Discard when none is left
     QStringList questions;
     QStringList startFolders; // where each folder dialog started
-    std::optional<QString> SelectDirectory(QWidget*, const QString& start) override
+    std::optional<QString> SelectDirectory(QWidget*, const QString& start, const QString& title) override
     {
+        titles << title;
         startFolders << start;
         return Next(folders);
     }
     std::optional<QString> OpenSetupFile(QWidget*, const QString&) override { return Next(setupFiles); }
     std::optional<QString> SaveSetupFile(QWidget*, const QString&, const QString&) override { return Next(setupFiles); }
-    std::optional<QColor> ChooseColour(QWidget*, const QColor&) override
+    std::optional<QColor> ChooseColour(QWidget*, const QColor&, const QString& title) override
     {
+        titles << title;
         const QColor colour = colours.isEmpty() ? QColor() : colours.takeFirst();
         return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
     }

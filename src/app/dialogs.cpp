@@ -22,21 +22,22 @@ const QString kExportFolderKey = QStringLiteral("folders/export");
 
 } // namespace
 
-std::optional<QString> TQtDialogs::OpenImageFile(QWidget* parent)
+std::optional<QString> TQtDialogs::OpenImageFile(QWidget* parent, const QString& title)
 {
     QSettings settings;
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), settings.value(kOpenFolderKey).toString());
+    const QString file =
+        QFileDialog::getOpenFileName(parent, title, settings.value(kOpenFolderKey).toString(), pictureFilter);
     if (file.isEmpty())
         return std::nullopt;
     settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
     return file;
 }
 
-std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent, const QString& start)
+std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent, const QString& start, const QString& title)
 {
     QSettings settings;
     const QString folder = QFileDialog::getExistingDirectory(
-        parent, QString(), start.isEmpty() ? settings.value(kExportFolderKey).toString() : start);
+        parent, title, start.isEmpty() ? settings.value(kExportFolderKey).toString() : start);
     if (folder.isEmpty())
         return std::nullopt;
     settings.setValue(kExportFolderKey, folder);
@@ -71,9 +72,9 @@ std::optional<QString> TQtDialogs::SaveSetupFile(QWidget* parent, const QString&
     return file;
 }
 
-std::optional<QColor> TQtDialogs::ChooseColour(QWidget* parent, const QColor& initial)
+std::optional<QColor> TQtDialogs::ChooseColour(QWidget* parent, const QColor& initial, const QString& title)
 {
-    const QColor colour = QColorDialog::getColor(initial, parent, QString(), QColorDialog::ShowAlphaChannel);
+    const QColor colour = QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
     if (!colour.isValid())
         return std::nullopt;
     return colour;

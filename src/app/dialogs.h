@@ -28,16 +28,18 @@ public:
     virtual ~TDialogs() = default;
 
     // The picture file chosen in the open dialog; nothing when cancelled.
-    virtual std::optional<QString> OpenImageFile(QWidget* parent) = 0;
+    // title says which picture: "Open main image".
+    virtual std::optional<QString> OpenImageFile(QWidget* parent, const QString& title = QString()) = 0;
     // The folder chosen in the folder dialog, which starts in start when it
     // is given; nothing when cancelled.
-    virtual std::optional<QString> SelectDirectory(QWidget* parent, const QString& start = QString()) = 0;
+    virtual std::optional<QString> SelectDirectory(QWidget* parent, const QString& start = QString(),
+                                                   const QString& title = QString()) = 0;
     // The setup file chosen to open, or to save to (suggested first);
     // filter is the dialog's "Name (*.quorrin)". Nothing when cancelled.
     virtual std::optional<QString> OpenSetupFile(QWidget* parent, const QString& filter) = 0;
     virtual std::optional<QString> SaveSetupFile(QWidget* parent, const QString& suggested, const QString& filter) = 0;
     // The colour chosen in the colour dialog; nothing when cancelled.
-    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) = 0;
+    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, const QString& title = QString()) = 0;
     // Asked before unsaved changes would be lost.
     enum class Unsaved { Save, Discard, Cancel };
     virtual Unsaved AskUnsaved(QWidget* parent, const QString& text) = 0;
@@ -67,11 +69,13 @@ public:
 // remembered between runs (QSettings).
 class TQtDialogs : public TDialogs {
 public:
-    std::optional<QString> OpenImageFile(QWidget* parent) override;
-    std::optional<QString> SelectDirectory(QWidget* parent, const QString& start) override;
+    std::optional<QString> OpenImageFile(QWidget* parent, const QString& title) override;
+    std::optional<QString> SelectDirectory(QWidget* parent, const QString& start, const QString& title) override;
     std::optional<QString> OpenSetupFile(QWidget* parent, const QString& filter) override;
     std::optional<QString> SaveSetupFile(QWidget* parent, const QString& suggested, const QString& filter) override;
-    std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) override;
+    std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, const QString& title) override;
+    // The open dialog's filter: every kind of picture the program reads, then all files.
+    QString pictureFilter = QStringLiteral("Pictures (*.png *.jpg);;All files (*)");
     Unsaved AskUnsaved(QWidget* parent, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& more,

@@ -49,7 +49,7 @@ std::optional<QString> TExportFlow::Begin(QWidget* parent, const QString& startF
     // targets does not start an export inside the running one.
     if (running_)
         return std::nullopt;
-    const std::optional<QString> folder = dialogs_.SelectDirectory(parent, startFolder);
+    const std::optional<QString> folder = dialogs_.SelectDirectory(parent, startFolder, Text("Export into folder"));
     if (!folder)
         return std::nullopt;
     running_ = true;
@@ -100,10 +100,20 @@ bool TExportFlow::Completed(const std::function<void()>& work, const qsizetype& 
         return false;
     } catch (...) {
         Ended();
+        ClearProgress(); // the error says what happened
         throw;
     }
     Ended();
+    ClearProgress(); // the end's message says what happened
     return true;
+}
+
+void TExportFlow::ClearProgress()
+{
+    progressBar_->setTextVisible(false);
+    progressBar_->setFormat(QString());
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(0);
 }
 
 std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFolder, SplashAry targets,

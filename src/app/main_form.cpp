@@ -43,8 +43,6 @@ namespace quorrin {
 
 namespace {
 
-constexpr int kTagRole = Qt::UserRole; // an item's index in the target list
-
 // The height each image group gets when the left column is height units high.
 int HalfSplit(double height)
 {
@@ -166,7 +164,11 @@ void TMainForm::WireEvents()
     on(BackImageViewer, &TImageViewer::DragDrop,
        [this](const QStringList& files) { BackImageViewerDragDrop(files); });
     // The menu's commands; their shortcuts are the actions'.
+    on(Menu.NewAction, &QAction::triggered, [this](bool) { NewSetupClick(); });
     on(Menu.OpenAction, &QAction::triggered, [this](bool) { OpenSetupClick(); });
+    on(Menu.OpenMainAction, &QAction::triggered, [this](bool) { MainImageViewerDblClick(); });
+    on(Menu.OpenBackAction, &QAction::triggered, [this](bool) { BackImageViewerDblClick(); });
+    on(Menu.AboutAction, &QAction::triggered, [this](bool) { ShowAbout(); });
     on(Menu.SaveAction, &QAction::triggered, [this](bool) { SaveSetupClick(); });
     on(Menu.SaveAsAction, &QAction::triggered, [this](bool) { SaveSetupAsClick(); });
     on(Menu.ExportAction, &QAction::triggered, [this](bool) { ExportButtonClick(); });
@@ -221,6 +223,14 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::ApplyLanguage(const QString& name)
 {
+    if (auto* dialogs = dynamic_cast<TQtDialogs*>(Dialogs.get())) {
+        QStringList patterns;
+        for (const QString& extension : ReadableExtensions())
+            patterns << QStringLiteral("*.") + extension;
+        dialogs->pictureFilter = QStringLiteral("%1 (%2);;%3 (*)")
+                                     .arg(Lang1.LookUpText(QStringLiteral("Pictures")), patterns.join(u' '),
+                                          Lang1.LookUpText(QStringLiteral("All files")));
+    }
     Lang1.SetLang(name);
     // Qt's own texts (dialogs, message box buttons) in the same language.
     QCoreApplication::removeTranslator(&QtTranslator);
@@ -379,84 +389,6 @@ void TMainForm::RenderSplash(int index)
     SplashImageViewer->SetOverlay({});
 }
 
-QColor TMainForm::AndroidScreenColour(bool dark) const
-{
-    if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark))
-        return *colour;
-    return BorderColour(PictureSets.Background(dark)); // as the colours file takes it
-}
-
-std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
-{
-    const QString key = QStringLiteral("icon-background-color");
-    const QString name = dark && KeptOptions.contains(QStringLiteral("dark-") + key) ? QStringLiteral("dark-") + key : key;
-    if (!KeptOptions.contains(name))
-        return std::nullopt;
-    try {
-        return Colour(KeptOptions, name);
-    } catch (const UsageError&) {
-        return std::nullopt;
-    }
-}
-
-void TMainForm::SetListWidth(int width)
-{
-    static_cast<DockLayout*>(Layout2->layout())->setExtent(SizeListView, width);
-}
-
-bool TMainForm::ShowsPreset() const
-{
-    return TargetsCB->currentIndex() > int(TargetChoice::SizeList);
-}
-
-bool TMainForm::ShowingDark() const
-{
-    return AppearanceCB->currentIndex() == 1;
-}
-
-void TMainForm::RefreshPresetPreview()
-{
-    PictureMap pictures;
-    const Options options = SetupOptions(&pictures);
-    const ExportPlan plan = PlanExport(options, pictures);
-    // The appearance shown: the light pictures, or the dark ones where the
-    // tree has them.
-    const bool dark = ShowingDark() && plan.withDark;
-    QList<ExportItem> items;
-    for (const ExportItem& item : plan.items)
-        if (IsDarkInputSet(item.inputSet) == dark)
-            items << item;
-    PresetInputSets = plan.inputSets;
-    const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);
-    PresetItems = items;
-    if (!samePaths) {
-        const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
-        const QString was = selected.isEmpty() ? QString() : selected.first()->text();
-        const QSignalBlocker quiet(SizeListView);
-        SizeListView->clear();
-        int widest = 0;
-        for (qsizetype i = 0; i < PresetItems.size(); ++i) {
-            const QString path = QDir::toNativeSeparators(PresetItems[i].relativePath);
-            widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(path));
-            // A web start-up picture names the devices it is for.
-            const QString devices = AppleScreenDevices(PresetItems[i].relativePath).join(QStringLiteral(", "));
-            auto* item = new QListWidgetItem(devices.isEmpty() ? path : path + QStringLiteral("  \u2014  ") + devices);
-            item->setData(kTagRole, int(i));
-            item->setToolTip(path + u'\n' + SplashItemText(PresetItems[i].target)
-                             + (devices.isEmpty() ? QString() : u'\n' + devices));
-            SizeListView->addItem(item);
-        }
-        // The list widens for the paths, up to half the right side.
-        const int chrome = 2 * SizeListView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
-        SetListWidth(std::clamp(widest + chrome, SizeListWidth, qMax(SizeListWidth, Layout2->width() / 2)));
-        const QList<QListWidgetItem*> same = SizeListView->findItems(was, Qt::MatchExactly);
-        SizeListView->setCurrentRow(same.isEmpty() ? 0 : SizeListView->row(same.first()));
-    }
-    const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
-    if (!selected.isEmpty())
-        RenderSplash(selected.first()->data(kTagRole).toInt());
-}
-
 void TMainForm::UseMainImageChkChange()
 {
     MainImageLayout1->setEnabled(UseMainImageChk->isChecked());
@@ -500,6 +432,7 @@ void TMainForm::ExportButtonClick()
                 const Options options = SetupOptions(&pictures);
                 ExportPlan plan = PlanExport(options, pictures);
                 plan.folder = chosen;
+                AddReplacedFormats(plan);
                 return plan;
             },
             Compositor);
@@ -508,6 +441,7 @@ void TMainForm::ExportButtonClick()
         // with the window's settings as they are at each.
         folder = ExportFlow->Run(this, ExportFolder, SplashAry, Compositor);
     }
+    SizeListViewChange(); // the preview shows the selected target again
     if (folder && QDir::cleanPath(*folder) != QDir::cleanPath(ExportFolder)) {
         ExportFolder = QDir::cleanPath(*folder);
         MarkChanged();
@@ -517,175 +451,6 @@ void TMainForm::ExportButtonClick()
 void TMainForm::ShowHelp()
 {
     Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("HelpText")));
-}
-
-void TMainForm::MainImageViewerClick(TImageViewer* sender)
-{
-    FitImageViewer(sender);
-}
-
-void TMainForm::LoadImageInto(TImageViewer* viewer, const QString& path)
-{
-    QImage picture = LoadPicture(path);
-    TPictureSet& set = PictureSets.Set(ShowingDark());
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (viewer == MainImageViewer) {
-        set.Main = std::move(picture);
-        set.MainPath = absolute;
-        Compositor.ReleaseCopies(); // nothing of the old logo stays behind
-    } else {
-        set.Back = std::move(picture);
-        set.BackPath = absolute;
-        set.BackColor.reset(); // a picture replaces the plain colour
-    }
-    MarkChanged();
-    ShowSourcePicture(viewer);
-    SizeListViewChange();
-}
-
-void TMainForm::ShowSourcePicture(TImageViewer* viewer)
-{
-    const bool dark = ShowingDark();
-    if (viewer == MainImageViewer) {
-        MainImageViewer->SetBitmap(PictureSets.MainImage(dark));
-    } else if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark)) {
-        QImage swatch(64, 64, QImage::Format_ARGB32_Premultiplied); // a plain colour, large enough to see
-        swatch.fill(*colour);
-        BackImageViewer->SetBitmap(swatch);
-    } else {
-        BackImageViewer->SetBitmap(PictureSets.Background(dark));
-    }
-    FitImageViewer(viewer);
-}
-
-void TMainForm::ShowSourcePictures()
-{
-    ShowSourcePicture(MainImageViewer);
-    ShowSourcePicture(BackImageViewer);
-}
-
-void TMainForm::ResetPicture(TImageViewer* viewer)
-{
-    const bool dark = ShowingDark();
-    TPictureSet& set = PictureSets.Set(dark);
-    const TPictureSets defaults;
-    if (viewer == MainImageViewer) {
-        set.Main = dark ? QImage() : defaults.Light.Main; // the dark set then shows the light one's
-        set.MainPath.clear();
-        Compositor.ReleaseCopies();
-    } else {
-        set.Back = dark ? QImage() : defaults.Light.Back;
-        set.BackPath.clear();
-        set.BackColor.reset();
-    }
-    MarkChanged();
-    ShowSourcePicture(viewer);
-    SizeListViewChange();
-}
-
-void TMainForm::TargetsCBChange()
-{
-    MarkChanged();
-    PlatformButton->setVisible(ShowsPreset());
-    IconsChk->setVisible(ShowsPreset());
-    PresetItems.clear();
-    SplashImageViewer->SetOverlay({});
-    MainTabControlChange();
-}
-
-void TMainForm::AppearanceCBChange()
-{
-    ShowSourcePictures();
-    PresetItems.clear(); // the list shows the other set's paths
-    MainTabControlChange();
-}
-
-void TMainForm::BackColorButtonClick()
-{
-    const bool dark = ShowingDark();
-    const QColor initial = PictureSets.BackgroundColour(dark).value_or(Qt::white);
-    const std::optional<QColor> colour = Dialogs->ChooseColour(this, initial);
-    if (!colour)
-        return;
-    PictureSets.Set(dark).BackColor = *colour;
-    MarkChanged();
-    ShowSourcePicture(BackImageViewer);
-    SizeListViewChange();
-}
-
-void TMainForm::OpenPictures(const QString& mainImage, const QString& background, const QStringList& leftOut)
-{
-    if (!mainImage.isEmpty())
-        Guarded([&] { LoadImageInto(MainImageViewer, mainImage); });
-    if (!background.isEmpty())
-        Guarded([&] { LoadImageInto(BackImageViewer, background); });
-    if (!leftOut.isEmpty()) {
-        QStringList names;
-        for (const QString& file : leftOut)
-            names << QDir::toNativeSeparators(file);
-        Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("LeftOutFiles")) + u'\n' + names.join(u'\n'));
-    }
-}
-
-void TMainForm::MainImageViewerDblClick()
-{
-    if (const auto file = Dialogs->OpenImageFile(this))
-        LoadImageInto(MainImageViewer, *file);
-}
-
-void TMainForm::BackImageViewerDblClick()
-{
-    if (const auto file = Dialogs->OpenImageFile(this))
-        LoadImageInto(BackImageViewer, *file);
-}
-
-void TMainForm::MainImageViewerDragOver(const QStringList& files, bool* accept)
-{
-    if (!files.isEmpty() && (IsAcceptedImageFile(files.first()) || IsSetupFile(files.first())))
-        *accept = true;
-}
-
-void TMainForm::StartRipple(TImageViewer* viewer, TRippleEffect* effect, TFloatAnimation* animation)
-{
-    effect->SetCenter(QPointF(viewer->width() / 2.0, viewer->height() / 2.0));
-    effect->setEnabled(true);
-    animation->SetEnabled(true);
-}
-
-void TMainForm::MainImageViewerDragDrop(const QStringList& files)
-{
-    if (files.isEmpty())
-        return;
-    if (IsSetupFile(files.first())) { // a setup dropped anywhere opens
-        OpenSetup(files.first());
-        return;
-    }
-    LoadImageInto(MainImageViewer, files.first());
-    StartRipple(MainImageViewer, RippleEffect1, FloatAnimation1);
-}
-
-void TMainForm::BackImageViewerDragDrop(const QStringList& files)
-{
-    if (files.isEmpty())
-        return;
-    if (IsSetupFile(files.first())) {
-        OpenSetup(files.first());
-        return;
-    }
-    LoadImageInto(BackImageViewer, files.first());
-    StartRipple(BackImageViewer, RippleEffect2, FloatAnimation2);
-}
-
-void TMainForm::FloatAnimation1Finish()
-{
-    RippleEffect1->setEnabled(false);
-    FloatAnimation1->SetEnabled(false);
-}
-
-void TMainForm::FloatAnimation2Finish()
-{
-    RippleEffect2->setEnabled(false);
-    FloatAnimation2->SetEnabled(false);
 }
 
 } // namespace quorrin

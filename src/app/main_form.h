@@ -20,6 +20,9 @@ class QTabWidget;
 
 namespace quorrin {
 
+// The data role of a target list item that holds its index.
+inline constexpr int kTagRole = Qt::UserRole;
+
 class TImageViewer;
 class TRippleEffect;
 class TFloatAnimation;
@@ -76,6 +79,10 @@ public:
     TPlatformOptions PlatformOptions() const;
     void ApplyPlatformOptions(const TPlatformOptions& options);
     void OpenSetupClick();
+    // File > New: the built-in pictures and the defaults, asked first over changes.
+    void NewSetupClick();
+    // Help > About: the version, the licence, the libraries.
+    void ShowAbout();
     bool SaveSetupClick();   // false when nothing was saved
     bool SaveSetupAsClick();
     void RecentMenuShow();

@@ -5,6 +5,7 @@
 
 #include "file_writer.h"
 #include "image_files.h"
+#include "library_versions.h"
 #include "image_viewer.h"
 #include "recent_setups.h"
 #include "setup_file.h"
@@ -80,8 +81,9 @@ Options TMainForm::SetupOptions(PictureMap* pictures) const
     for (const char* name : {"icon-background-color", "dark-icon-background-color"})
         if (android && KeptOptions.contains(QLatin1String(name)))
             options.insert(QLatin1String(name), KeptOptions[QLatin1String(name)]);
-    if (KeptOptions.contains(QStringLiteral("project")))
-        options.insert(QStringLiteral("project"), KeptOptions[QStringLiteral("project")]);
+    for (const QString& name : {QStringLiteral("project"), kUnknownKeysOption})
+        if (KeptOptions.contains(name))
+            options.insert(name, KeptOptions[name]);
     if (web && KeptOptions.contains(QStringLiteral("web-path")))
         options.insert(QStringLiteral("web-path"), KeptOptions[QStringLiteral("web-path")]);
     if (!android) {
@@ -117,7 +119,8 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
     PictureSets = std::move(pictures);
     Compositor.ReleaseCopies();
     KeptOptions.clear();
-    for (const char* name : {"logo-width", "icon-background-color", "dark-icon-background-color", "web-path", "project"})
+    for (const char* name : {"logo-width", "icon-background-color", "dark-icon-background-color", "web-path", "project",
+                             "setup-unknown"})
         if (options.contains(QLatin1String(name)))
             KeptOptions.insert(QLatin1String(name), options[QLatin1String(name)]);
     // A folder outside the setup's is only where the folder dialog starts:
@@ -209,6 +212,23 @@ bool TMainForm::SaveSetup(const QString& path)
     setWindowModified(false);
     RememberSetup(path);
     return true;
+}
+
+void TMainForm::NewSetupClick()
+{
+    if (!MayDropChanges())
+        return;
+    ApplySetup(Options(), TPictureSets());
+    ExportFolder.clear();
+    CurrentSetupPath.clear();
+    UpdateTitle();
+    setWindowModified(false);
+}
+
+void TMainForm::ShowAbout()
+{
+    Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("AboutText"))
+                                   .arg(QStringLiteral(QUORRIN_VERSION), LibraryVersions()));
 }
 
 void TMainForm::OpenSetupClick()

@@ -12,7 +12,8 @@ namespace quorrin {
 void TMainForm::ExportIntoProject()
 {
     const std::optional<QString> folder =
-        Dialogs->SelectDirectory(this, KeptOptions.value(QStringLiteral("project"), ExportFolder));
+        Dialogs->SelectDirectory(this, KeptOptions.value(QStringLiteral("project"), ExportFolder),
+                                 Lang1.LookUpText(QStringLiteral("Choose the app project's folder")));
     if (!folder)
         return;
     PictureMap pictures;

@@ -25,11 +25,15 @@ void BuildWindowMenu(TWindowMenu& menu, QWidget* window, TLang& lang)
     };
     menu.FileMenu = menu.MenuBar->addMenu(QString());
     bindTitle(menu.FileMenu, "&File");
+    menu.NewAction = action(menu.FileMenu, "&New", QKeySequence::New);
     menu.OpenAction = action(menu.FileMenu, "&Open setup...", QKeySequence::Open);
     menu.RecentMenu = menu.FileMenu->addMenu(QString());
     bindTitle(menu.RecentMenu, "Open &recent");
     menu.SaveAction = action(menu.FileMenu, "&Save setup", QKeySequence(Qt::CTRL | Qt::Key_S));
     menu.SaveAsAction = action(menu.FileMenu, "Save setup &as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    menu.FileMenu->addSeparator();
+    menu.OpenMainAction = action(menu.FileMenu, "Open &main image...", QKeySequence());
+    menu.OpenBackAction = action(menu.FileMenu, "Open &background image...", QKeySequence());
     menu.FileMenu->addSeparator();
     menu.ExportAction = action(menu.FileMenu, "&Export...", QKeySequence(Qt::CTRL | Qt::Key_E));
     menu.ExportProjectAction = action(menu.FileMenu, "Export into &project...", QKeySequence());
@@ -39,6 +43,8 @@ void BuildWindowMenu(TWindowMenu& menu, QWidget* window, TLang& lang)
     menu.HelpMenu = menu.MenuBar->addMenu(QString());
     bindTitle(menu.HelpMenu, "&Help");
     menu.HelpAction = action(menu.HelpMenu, "&Help", QKeySequence(Qt::Key_F1));
+    menu.AboutAction = action(menu.HelpMenu, "&About Quorrin", QKeySequence());
+    menu.AboutAction->setMenuRole(QAction::AboutRole);
 }
 
 } // namespace quorrin

@@ -13,7 +13,10 @@ class TLang;
 struct TWindowMenu {
     QMenuBar* MenuBar = nullptr;
     QMenu* FileMenu = nullptr;
+    QAction* NewAction = nullptr;    // Ctrl+N: the defaults again
     QAction* OpenAction = nullptr;   // Ctrl+O
+    QAction* OpenMainAction = nullptr; // the main image
+    QAction* OpenBackAction = nullptr; // the background image
     QMenu* RecentMenu = nullptr;     // filled each time it opens
     QAction* SaveAction = nullptr;   // Ctrl+S
     QAction* SaveAsAction = nullptr; // Ctrl+Shift+S
@@ -22,6 +25,7 @@ struct TWindowMenu {
     QAction* QuitAction = nullptr;   // Ctrl+Q
     QMenu* HelpMenu = nullptr;
     QAction* HelpAction = nullptr;   // F1
+    QAction* AboutAction = nullptr;
 };
 
 // Builds the menu bar of window, its texts bound to lang.

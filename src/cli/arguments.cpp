@@ -74,26 +74,6 @@ const CommandOption* FindOption(const QString& name)
     return nullptr;
 }
 
-// Edits (insert, delete, replace, compared without regard to case) from a
-// to b.
-qsizetype EditDistance(const QString& a, const QString& b)
-{
-    std::vector<qsizetype> row(std::size_t(b.size()) + 1);
-    for (qsizetype j = 0; j <= b.size(); ++j)
-        row[std::size_t(j)] = j;
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const qsizetype above = row[std::size_t(j)];
-            const bool same = a[i - 1].toLower() == b[j - 1].toLower();
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[std::size_t(b.size())];
-}
-
 // "; did you mean --export?" for a name near one option, else ".".
 QString Suggestion(const QString& name)
 {

@@ -71,8 +71,9 @@ QSet<QString> AllVariants(ExportLayout layout, const PresetInputs& inputs, const
 
 } // namespace
 
-std::optional<ExportLayout> PresetLayout(const QString& name)
+std::optional<ExportLayout> PresetLayout(const QString& given)
 {
+    const QString name = given.toLower(); // "iOS" is ios
     if (name == u"android")
         return ExportLayout::Android;
     if (name == u"ios")

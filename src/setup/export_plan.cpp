@@ -165,7 +165,7 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
     const std::optional<QColor> darkIconBackgroundColour = Colour(options, QStringLiteral("dark-icon-background-color"));
     PictureFormat format = PictureFormat::Png;
     if (options.contains(QStringLiteral("format"))) {
-        const QString name = options[QStringLiteral("format")];
+        const QString name = options[QStringLiteral("format")].toLower();
         if (name == u"jpeg" || name == u"jpg")
             format = PictureFormat::Jpeg;
         else if (name != u"png")

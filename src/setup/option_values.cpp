@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace quorrin {
 
 double Number(const Options& options, const QString& name, double fallback, double minimum, double maximum)
@@ -84,6 +87,24 @@ QString Printable(const QString& text, qsizetype maxLength)
             out += c;
     }
     return out;
+}
+
+qsizetype EditDistance(const QString& a, const QString& b)
+{
+    std::vector<qsizetype> row(std::size_t(b.size()) + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[std::size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[std::size_t(j)];
+            const bool same = a[i - 1].toLower() == b[j - 1].toLower();
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[std::size_t(b.size())];
 }
 
 } // namespace quorrin

@@ -41,6 +41,10 @@ void Exclusive(const Options& options, const char* a, const char* b);
 // ":" from the program's own resources, so such a name gets "./" before it.
 QString FilePath(const QString& path);
 
+// Edits (insert, delete, replace, compared without regard to case) from a
+// to b: what makes a near miss.
+qsizetype EditDistance(const QString& a, const QString& b);
+
 // Text from outside shown in a message: control characters escaped, cut to
 // maxLength characters.
 QString Printable(const QString& text, qsizetype maxLength = 60);

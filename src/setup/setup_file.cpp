@@ -65,8 +65,58 @@ const QList<QStringList> kAlternatives = {
     throw UsageError{QStringLiteral("%1: \"%2\" must be %3.").arg(QDir::toNativeSeparators(file), key, expected)};
 }
 
+// The value a key may take, checked where the file names it.
+void CheckValue(const QString& file, const QString& name, const QString& option, const QJsonValue& value)
+{
+    const QString native = QDir::toNativeSeparators(file);
+    const auto refuse = [&](const QString& expected) -> void {
+        const QString shown = value.isString() ? u'"' + Printable(value.toString()) + u'"'
+                                               : QString::number(value.toDouble(), 'g', 17);
+        throw UsageError{QStringLiteral("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected)};
+    };
+    const QString text = value.toString().toLower();
+    if (option == u"preset" && !QStringList({"android", "ios", "web", "all"}).contains(text))
+        refuse(QStringLiteral("it takes android, ios, web or all"));
+    if (option == u"format" && !QStringList({"png", "jpeg", "jpg"}).contains(text))
+        refuse(QStringLiteral("it takes png or jpeg"));
+    if (option.endsWith(QStringLiteral("color"))) {
+        try {
+            Colour(Options{{option, value.toString()}}, option);
+        } catch (const UsageError&) {
+            refuse(QStringLiteral("a colour is #RRGGBB, #RRGGBBAA or a name such as white"));
+        }
+    }
+    struct Range {
+        const char* option;
+        double minimum, maximum;
+    };
+    for (const Range& range : {Range{"margin", 0, 99}, Range{"opacity", 0, 100}, Range{"logo-width", 1, 10000},
+                               Range{"quality", 1, 100}})
+        if (option == QLatin1String(range.option)
+            && !(value.toDouble() >= range.minimum && value.toDouble() <= range.maximum))
+            refuse(QStringLiteral("it takes a number from %1 to %2").arg(range.minimum).arg(range.maximum));
+}
+
+// "; did you mean \"margin\"?" for a key near one of the level's keys.
+QString KeySuggestion(const QString& key, const SetupKey* keys, std::size_t count, const QStringList& others)
+{
+    QStringList known = others;
+    for (std::size_t i = 0; i < count; ++i)
+        known << QLatin1String(keys[i].key);
+    QString nearest;
+    qsizetype best = 3; // more edits than two is no near miss
+    for (const QString& candidate : known) {
+        const qsizetype distance = EditDistance(key, candidate);
+        if (distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest.isEmpty() ? QString() : QStringLiteral(" Did you mean \"%1\"?").arg(nearest);
+}
+
 void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, const QString& prefix,
-          const QString& file, const QDir& base, Options& options, QStringList& warnings)
+          const QString& file, const QDir& base, Options& options, QStringList& warnings, QJsonObject& unknown)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString name = prefix + it.key();
@@ -75,8 +125,14 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
             if (it.key() == QLatin1String(keys[i].key))
                 key = &keys[i];
         if (!key) {
-            warnings.append(QStringLiteral("%1: \"%2\" is not a setup key; it is passed over.")
-                                .arg(QDir::toNativeSeparators(file), name));
+            // Kept, so that saving the setup again loses nothing.
+            unknown.insert(it.key(), it.value());
+            warnings.append(QStringLiteral("%1: \"%2\" is not a setup key of this version; it is passed over, and "
+                                           "kept when the window saves the setup.%3")
+                                .arg(QDir::toNativeSeparators(file), name,
+                                     KeySuggestion(it.key(), keys, count,
+                                                   prefix.isEmpty() ? QStringList{"version", "sizes", "showMain", "dark"}
+                                                                    : QStringList{})));
             continue;
         }
         const QString option = QLatin1String(key->option);
@@ -104,11 +160,15 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
             if (!value.isString() || value.toString().isEmpty())
                 Wrong(file, name, key->kind == Kind::Colour ? QStringLiteral("a colour such as \"#1E2A44\"")
                                                             : QStringLiteral("text"));
-            options.insert(option, value.toString());
+            CheckValue(file, name, option, value);
+            // Names such as presets are read without regard to letter case.
+            options.insert(option, option == u"preset" || option == u"format" ? value.toString().toLower()
+                                                                              : value.toString());
             break;
         case Kind::Number:
             if (!value.isDouble())
                 Wrong(file, name, QStringLiteral("a number"));
+            CheckValue(file, name, option, value);
             options.insert(option, QString::number(value.toDouble(), 'g', 17)); // every digit: the same pixels
             break;
         case Kind::Switch:
@@ -158,6 +218,7 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
         Wrong(path, QStringLiteral("version"), QStringLiteral("1"));
     const QDir base = QFileInfo(path).absoluteDir();
     Options options;
+    QJsonObject unknown; // keys of a newer version, or misspelt: kept
     if (const QJsonValue sizes = object.take(QStringLiteral("sizes")); !sizes.isUndefined()) {
         if (!sizes.isString())
             Wrong(path, QStringLiteral("sizes"), QStringLiteral("the size text"));
@@ -173,9 +234,15 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
         if (!dark.isObject())
             Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\", \"backgroundColor\", "
                                                               "\"iconBackgroundColor\" and \"branding\""));
-        Read(dark.toObject(), kDarkKeys, std::size(kDarkKeys), QStringLiteral("dark."), path, base, options, warnings);
+        QJsonObject darkUnknown;
+        Read(dark.toObject(), kDarkKeys, std::size(kDarkKeys), QStringLiteral("dark."), path, base, options, warnings,
+             darkUnknown);
+        if (!darkUnknown.isEmpty())
+            unknown.insert(QStringLiteral("dark"), darkUnknown);
     }
-    Read(object, kKeys, std::size(kKeys), QString(), path, base, options, warnings);
+    Read(object, kKeys, std::size(kKeys), QString(), path, base, options, warnings, unknown);
+    if (!unknown.isEmpty())
+        options.insert(kUnknownKeysOption, QString::fromUtf8(QJsonDocument(unknown).toJson(QJsonDocument::Compact)));
     return options;
 }
 
@@ -221,6 +288,18 @@ QByteArray SetupDocument(const Options& options, const QString& path)
     object.insert(QStringLiteral("showMain"), !options.contains(QStringLiteral("no-main-image")));
     QJsonObject dark;
     write(kDarkKeys, std::size(kDarkKeys), dark);
+    // What the file held that this version does not read, at its level.
+    const QJsonObject unknown = QJsonDocument::fromJson(options.value(kUnknownKeysOption).toUtf8()).object();
+    for (auto it = unknown.begin(); it != unknown.end(); ++it) {
+        if (it.key() == u"dark") {
+            const QJsonObject darkUnknown = it.value().toObject();
+            for (auto d = darkUnknown.begin(); d != darkUnknown.end(); ++d)
+                if (!dark.contains(d.key()))
+                    dark.insert(d.key(), d.value());
+        } else if (!object.contains(it.key())) {
+            object.insert(it.key(), it.value());
+        }
+    }
     if (!dark.isEmpty())
         object.insert(QStringLiteral("dark"), dark);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);

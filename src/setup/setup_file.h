@@ -19,6 +19,11 @@ inline const QString kExportOutsideOption = QStringLiteral("export-outside");
 // The same for the app project's folder (--project).
 inline const QString kProjectOutsideOption = QStringLiteral("project-outside");
 
+// The option that holds a setup file's keys this version does not read,
+// with their values, as a JSON object (those of "dark" in its "dark"), so
+// that saving the setup again loses none of them.
+inline const QString kUnknownKeysOption = QStringLiteral("setup-unknown");
+
 // The largest setup file read.
 inline constexpr qint64 kMaxSetupFileBytes = 1024 * 1024;
 

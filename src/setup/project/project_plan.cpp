@@ -125,7 +125,7 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     ProjectPlan result;
     result.layout = Failing([&] { return FindProject(rootPath, options.value(QStringLiteral("web-index"))); });
     const ProjectLayout& layout = result.layout;
-    const QString preset = options.value(QStringLiteral("preset"), QStringLiteral("all"));
+    const QString preset = options.value(QStringLiteral("preset"), QStringLiteral("all")).toLower();
     const bool all = preset == u"all";
     const auto wanted = [&](const char* name, bool found) {
         if (preset == QLatin1String(name) && !found)

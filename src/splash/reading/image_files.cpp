@@ -270,6 +270,19 @@ bool IsAcceptedImageFile(const QString& path)
     return !QtFormatFor(lower).isEmpty();
 }
 
+QStringList ReadableExtensions()
+{
+    QStringList extensions;
+    for (const QString& extension : ImageFileExts())
+        extensions << extension.mid(1);
+    for (const char* own : {"j2k", "j2c", "jpc", "jpf", "svg", "svgz", "webp", "icns"})
+        extensions << QLatin1String(own);
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        extensions << QString::fromLatin1(format).toLower();
+    extensions.removeDuplicates();
+    return extensions;
+}
+
 QSize ReducedToBitmapSize(QSize size)
 {
     if (size.width() <= kMaxBitmapSize && size.height() <= kMaxBitmapSize)

@@ -26,6 +26,10 @@ bool IsAcceptedImageFile(const QString& path);
 // when it cannot be decoded or claims a size too large to read.
 QImage LoadPicture(const QString& path);
 
+// Every extension a picture file the program reads may have, lower case,
+// without dots: its own readers' and Qt's image plugins'.
+QStringList ReadableExtensions();
+
 // A picture size reduced, proportionally, to fit the largest bitmap; a thin
 // picture keeps at least one pixel across.
 QSize ReducedToBitmapSize(QSize size);

@@ -1,0 +1,194 @@
+// The window: the platforms, the appearances and the background colour.
+#include "main_form.h"
+
+#include "dock_layout.h"
+#include "guides.h"
+#include "image_files.h"
+#include "image_viewer.h"
+#include "keyboard_services.h"
+#include "setup_file.h"
+#include "label_format.h"
+#include "locale_name.h"
+#include "ripple_effect.h"
+#include "splash_error.h"
+#include "web.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <new>
+
+namespace quorrin {
+
+QColor TMainForm::AndroidScreenColour(bool dark) const
+{
+    if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark))
+        return *colour;
+    return BorderColour(PictureSets.Background(dark)); // as the colours file takes it
+}
+
+std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
+{
+    const QString key = QStringLiteral("icon-background-color");
+    const QString name = dark && KeptOptions.contains(QStringLiteral("dark-") + key) ? QStringLiteral("dark-") + key : key;
+    if (!KeptOptions.contains(name))
+        return std::nullopt;
+    try {
+        return Colour(KeptOptions, name);
+    } catch (const UsageError&) {
+        return std::nullopt;
+    }
+}
+
+void TMainForm::SetListWidth(int width)
+{
+    static_cast<DockLayout*>(Layout2->layout())->setExtent(SizeListView, width);
+}
+
+bool TMainForm::ShowsPreset() const
+{
+    return TargetsCB->currentIndex() > int(TargetChoice::SizeList);
+}
+
+bool TMainForm::ShowingDark() const
+{
+    return AppearanceCB->currentIndex() == 1;
+}
+
+void TMainForm::RefreshPresetPreview()
+{
+    PictureMap pictures;
+    const Options options = SetupOptions(&pictures);
+    const ExportPlan plan = PlanExport(options, pictures);
+    // The appearance shown: the light pictures, or the dark ones where the
+    // tree has them.
+    const bool dark = ShowingDark() && plan.withDark;
+    QList<ExportItem> items;
+    for (const ExportItem& item : plan.items)
+        if (IsDarkInputSet(item.inputSet) == dark)
+            items << item;
+    PresetInputSets = plan.inputSets;
+    const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);
+    PresetItems = items;
+    if (!samePaths) {
+        const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
+        const QString was = selected.isEmpty() ? QString() : selected.first()->text();
+        const QSignalBlocker quiet(SizeListView);
+        SizeListView->clear();
+        int widest = 0;
+        for (qsizetype i = 0; i < PresetItems.size(); ++i) {
+            const QString path = QDir::toNativeSeparators(PresetItems[i].relativePath);
+            widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(path));
+            // A web start-up picture names the devices it is for.
+            const QString devices = AppleScreenDevices(PresetItems[i].relativePath).join(QStringLiteral(", "));
+            auto* item = new QListWidgetItem(devices.isEmpty() ? path : path + QStringLiteral("  \u2014  ") + devices);
+            item->setData(kTagRole, int(i));
+            item->setToolTip(path + u'\n' + SplashItemText(PresetItems[i].target)
+                             + (devices.isEmpty() ? QString() : u'\n' + devices));
+            SizeListView->addItem(item);
+        }
+        // The list widens for the paths, up to half the right side.
+        const int chrome = 2 * SizeListView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+        SetListWidth(std::clamp(widest + chrome, SizeListWidth, qMax(SizeListWidth, Layout2->width() / 2)));
+        const QList<QListWidgetItem*> same = SizeListView->findItems(was, Qt::MatchExactly);
+        SizeListView->setCurrentRow(same.isEmpty() ? 0 : SizeListView->row(same.first()));
+    }
+    const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
+    if (!selected.isEmpty())
+        RenderSplash(selected.first()->data(kTagRole).toInt());
+}
+
+void TMainForm::ShowSourcePicture(TImageViewer* viewer)
+{
+    const bool dark = ShowingDark();
+    if (viewer == MainImageViewer) {
+        MainImageViewer->SetBitmap(PictureSets.MainImage(dark));
+    } else if (const std::optional<QColor> colour = PictureSets.BackgroundColour(dark)) {
+        QImage swatch(64, 64, QImage::Format_ARGB32_Premultiplied); // a plain colour, large enough to see
+        swatch.fill(*colour);
+        BackImageViewer->SetBitmap(swatch);
+    } else {
+        BackImageViewer->SetBitmap(PictureSets.Background(dark));
+    }
+    FitImageViewer(viewer);
+}
+
+void TMainForm::ShowSourcePictures()
+{
+    ShowSourcePicture(MainImageViewer);
+    ShowSourcePicture(BackImageViewer);
+}
+
+void TMainForm::ResetPicture(TImageViewer* viewer)
+{
+    const bool dark = ShowingDark();
+    TPictureSet& set = PictureSets.Set(dark);
+    const TPictureSets defaults;
+    if (viewer == MainImageViewer) {
+        set.Main = dark ? QImage() : defaults.Light.Main; // the dark set then shows the light one's
+        set.MainPath.clear();
+        Compositor.ReleaseCopies();
+    } else {
+        set.Back = dark ? QImage() : defaults.Light.Back;
+        set.BackPath.clear();
+        set.BackColor.reset();
+    }
+    MarkChanged();
+    ShowSourcePicture(viewer);
+    SizeListViewChange();
+}
+
+void TMainForm::TargetsCBChange()
+{
+    MarkChanged();
+    PlatformButton->setVisible(ShowsPreset());
+    IconsChk->setVisible(ShowsPreset());
+    PresetItems.clear();
+    SplashImageViewer->SetOverlay({});
+    MainTabControlChange();
+}
+
+void TMainForm::AppearanceCBChange()
+{
+    ShowSourcePictures();
+    PresetItems.clear(); // the list shows the other set's paths
+    MainTabControlChange();
+}
+
+void TMainForm::BackColorButtonClick()
+{
+    const bool dark = ShowingDark();
+    const QColor initial = PictureSets.BackgroundColour(dark).value_or(Qt::white);
+    const std::optional<QColor> colour = Dialogs->ChooseColour(
+        this, initial, Lang1.LookUpText(dark ? QStringLiteral("Background colour (dark)") : QStringLiteral("Background colour (light)")));
+    if (!colour)
+        return;
+    PictureSets.Set(dark).BackColor = *colour;
+    MarkChanged();
+    ShowSourcePicture(BackImageViewer);
+    SizeListViewChange();
+}
+
+} // namespace quorrin
