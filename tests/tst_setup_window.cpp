@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -323,6 +324,24 @@ private slots:
             a = AndroidIconAsShown(a, screen, std::nullopt);
         }
         QCOMPARE(a, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // The window says what it shows: Dark without dark pictures, and a Size
+    // tab whose text a platform does not use.
+    void notesSayWhatIsShown()
+    {
+        Window w;
+        w->AppearanceCB->setCurrentIndex(1);
+        QVERIFY(!w->SizeNoteLabel->isHidden());
+        QVERIFY(w->SizeNoteLabel->text().startsWith(QStringLiteral("Dark shows the light pictures")));
+        w.dialogs->colours = {QColor(Qt::black)};
+        w->BackColorButton->click();
+        QVERIFY(w->SizeNoteLabel->isHidden()); // the dark set has its own background now
+        QCOMPARE(w.dialogs->titles.last(), QStringLiteral("Background colour (dark)"));
+        QVERIFY(w->SizeTabNote->isHidden());
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
+        QVERIFY(!w->SizeTabNote->isHidden());
+        QVERIFY(w->SizeTabNote->text().contains(QStringLiteral("\"Android\"")));
     }
 
     // App icons: the platform's icons join the list, each previewed under the

@@ -304,7 +304,18 @@ void TMainForm::LoadSplashSizes()
 
 void TMainForm::ShowSizeNote()
 {
-    SizeNoteLabel->setVisible(!SkippedLines.isEmpty());
+    // The Size tab says when its text is not used, and why.
+    SizeTabNote->setVisible(ShowsPreset());
+    if (ShowsPreset())
+        SizeTabNote->setText(Lang1.LookUpText(QStringLiteral("SizeTabUnused")).arg(TargetsCB->currentText()));
+    // Dark without a dark set shows the light pictures: said, with how to give dark ones.
+    if (ShowingDark() && !PictureSets.HasDark()) {
+        SizeNoteLabel->setVisible(true);
+        SizeNoteLabel->setText(Lang1.LookUpText(QStringLiteral("DarkNote")));
+        SizeNoteLabel->setToolTip(Lang1.LookUpText(QStringLiteral("DarkNoteHint")));
+        return;
+    }
+    SizeNoteLabel->setVisible(!SkippedLines.isEmpty() && !ShowsPreset());
     if (SkippedLines.isEmpty())
         return;
     QStringList numbers;

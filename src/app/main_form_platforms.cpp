@@ -165,6 +165,7 @@ void TMainForm::TargetsCBChange()
     MarkChanged();
     PlatformButton->setVisible(ShowsPreset());
     IconsChk->setVisible(ShowsPreset());
+    ShowSizeNote();
     PresetItems.clear();
     SplashImageViewer->SetOverlay({});
     MainTabControlChange();
@@ -173,6 +174,7 @@ void TMainForm::TargetsCBChange()
 void TMainForm::AppearanceCBChange()
 {
     ShowSourcePictures();
+    ShowSizeNote();
     PresetItems.clear(); // the list shows the other set's paths
     MainTabControlChange();
 }

@@ -7,6 +7,7 @@
 #include "touch_text_gestures.h"
 
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QTabWidget>
 
 namespace quorrin {
@@ -17,7 +18,13 @@ void BuildSizePage(TSizePageControls& page, QTabWidget* tabs, TLang& lang)
     tabs->addTab(page.SizeTab, QString());
     page.SizeMemo = new QPlainTextEdit(page.SizeTab);
     page.SizeMemo->setPlainText(DefaultSizeLines().join(u'\n'));
-    (new DockLayout(page.SizeTab))->addDocked(page.SizeMemo, DockLayout::Align::Client);
+    page.SizeTabNote = new QLabel(page.SizeTab);
+    page.SizeTabNote->setWordWrap(true);
+    page.SizeTabNote->setContentsMargins(5, 3, 5, 3);
+    page.SizeTabNote->hide();
+    auto* layout = new DockLayout(page.SizeTab);
+    layout->addDocked(page.SizeTabNote, DockLayout::Align::Top, 44);
+    layout->addDocked(page.SizeMemo, DockLayout::Align::Client);
 
     QWidget* tab = page.SizeTab;
     lang.Bind(tab, QStringLiteral("Size"), [tabs, tab](const QString& text) { tabs->setTabText(tabs->indexOf(tab), text); });

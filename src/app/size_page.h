@@ -1,5 +1,6 @@
 #pragma once
 
+class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
@@ -12,6 +13,7 @@ class TLang;
 struct TSizePageControls {
     QWidget* SizeTab = nullptr;
     QPlainTextEdit* SizeMemo = nullptr;
+    QLabel* SizeTabNote = nullptr; // while a platform is chosen: its text is not used
 };
 
 // Builds the Size tab as the next page of tabs, holding the built-in size
