@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,6 +343,19 @@ private slots:
         w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
         QVERIFY(!w->SizeTabNote->isHidden());
         QVERIFY(w->SizeTabNote->text().contains(QStringLiteral("\"Android\"")));
+    }
+
+    // The line between the target list and the preview is the user's to
+    // move; a platform's long paths no longer move it then.
+    void listWidthIsTheUsers()
+    {
+        Window w;
+        w->resize(1200, 800);
+        w->ListSplitter->setSizes({300, 600});
+        emit w->ListSplitter->splitterMoved(300, 1);
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        QCOMPARE(w->ListSplitter->sizes().value(0), 300);
+        QCOMPARE(w->UserListWidth, 300);
     }
 
     // App icons: the platform's icons join the list, each previewed under the

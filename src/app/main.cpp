@@ -80,8 +80,10 @@ int main(int argc, char** argv)
     MainForm.restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
     QObject::connect(&app, &QApplication::aboutToQuit, [&MainForm] {
         QSettings().setValue(QStringLiteral("window/geometry"), MainForm.saveGeometry());
+        QSettings().setValue(QStringLiteral("window/targetListWidth"), MainForm.UserListWidth);
     });
     MainForm.show();
+    MainForm.SetUserListWidth(settings.value(QStringLiteral("window/targetListWidth"), 0).toInt());
     if (start.mode == quorrin::StartMode::WindowWithSetup)
         MainForm.OpenSetup(start.setup);
     if (start.mode == quorrin::StartMode::WindowWithPictures)

@@ -180,6 +180,7 @@ void TMainForm::WireEvents()
     on(AppearanceCB, &QComboBox::currentIndexChanged, [this](int) { AppearanceCBChange(); });
     on(BackColorButton, &QPushButton::clicked, [this](bool) { BackColorButtonClick(); });
     on(PlatformButton, &QPushButton::clicked, [this](bool) { PlatformButtonClick(); });
+    on(ListSplitter, &QSplitter::splitterMoved, [this](int, int) { UserListWidth = ListSplitter->sizes().value(0); });
     on(IconsChk, &QCheckBox::toggled, [this](bool) {
         MarkChanged();
         PresetItems.clear(); // the icons join the list or leave it

@@ -102,6 +102,10 @@ public:
     // The targets the list shows: a platform tree's pictures, by path, or
     // the size list.
     bool ShowsPreset() const;
+    // The target list's width as the user left it (0: as the window sets it),
+    // remembered between runs.
+    int UserListWidth = 0;
+    void SetUserListWidth(int width);
     // The colour an Android 12 phone shows behind the icon, and the icon's
     // circle colour, of the appearance.
     QColor AndroidScreenColour(bool dark) const;

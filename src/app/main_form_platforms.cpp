@@ -64,7 +64,18 @@ std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
 
 void TMainForm::SetListWidth(int width)
 {
-    static_cast<DockLayout*>(Layout2->layout())->setExtent(SizeListView, width);
+    if (UserListWidth > 0)
+        width = UserListWidth; // the user's own, once the line was moved
+    const int total = std::max(ListSplitter->width(), width + 160);
+    const QSignalBlocker quiet(ListSplitter);
+    ListSplitter->setSizes({width, total - width});
+}
+
+void TMainForm::SetUserListWidth(int width)
+{
+    UserListWidth = width;
+    if (width > 0)
+        SetListWidth(width);
 }
 
 bool TMainForm::ShowsPreset() const

@@ -252,7 +252,10 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     }
     page.SizeNoteLabel->hide();
     rightLayout->addDocked(page.SizeNoteLabel, DockLayout::Align::Top, 22);
-    page.SizeListView = new QListWidget(page.Layout2);
+    // The list and the preview share the rest; the user may move the line between.
+    page.ListSplitter = new QSplitter(Qt::Horizontal, page.Layout2);
+    page.ListSplitter->setChildrenCollapsible(false);
+    page.SizeListView = new QListWidget(page.ListSplitter);
     page.SizeListView->setSelectionMode(QAbstractItemView::SingleSelection);
     page.SizeListView->setUniformItemSizes(true);
     // A platform's paths can be longer than the list is wide: their
@@ -261,10 +264,14 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.SizeListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int listWidth = SizeListWidth(page.SizeListView);
     page.SizeListWidth = listWidth;
-    rightLayout->addDocked(page.SizeListView, DockLayout::Align::Left, listWidth);
     page.Layout2->setMinimumWidth(listWidth + 160 + 5); // the list and a usable preview
-    page.SplashImageViewer = new TImageViewer(page.Layout2);
-    rightLayout->addDocked(page.SplashImageViewer, DockLayout::Align::Client);
+    page.SplashImageViewer = new TImageViewer(page.ListSplitter);
+    page.ListSplitter->addWidget(page.SizeListView);
+    page.ListSplitter->addWidget(page.SplashImageViewer);
+    page.ListSplitter->setStretchFactor(0, 0);
+    page.ListSplitter->setStretchFactor(1, 1);
+    page.ListSplitter->setSizes({listWidth, 643 - listWidth});
+    rightLayout->addDocked(page.ListSplitter, DockLayout::Align::Client);
     page.ExportProgressBar = new QProgressBar(page.Layout2);
     page.ExportProgressBar->setRange(0, 100);
     page.ExportProgressBar->setValue(0);

@@ -69,6 +69,7 @@ struct TSplashPageControls {
     QCheckBox* IconsChk = nullptr;          // the platforms' app icons too; shown while a platform is chosen
     QAction* ResetMainAction = nullptr; // the source viewers' context menus
     QAction* ResetBackAction = nullptr;
+    QSplitter* ListSplitter = nullptr; // the target list and the preview
     QListWidget* SizeListView = nullptr;
     int SizeListWidth = 0; // as built; a platform's paths widen it
     TImageViewer* SplashImageViewer = nullptr;
