@@ -277,10 +277,12 @@ void TMainForm::MainTabControlChange()
     if (MainTabControl->currentWidget() != SplashTab)
         return;
     if (ShowsPreset()) {
-        SizeNoteLabel->hide();
+        ShowSizeNote(); // no skipped lines with a platform; the dark note may stand
+        SizeListView->setUniformItemSizes(false); // a web picture's devices take a second line
         RefreshPresetPreview();
         return;
     }
+    SizeListView->setUniformItemSizes(true); // fast for a long size list
     SetListWidth(SizeListWidth);
     LoadSplashSizes();
     FillSizeList();

@@ -114,7 +114,9 @@ void TMainForm::RefreshPresetPreview()
             widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(path));
             // A web start-up picture names the devices it is for.
             const QString devices = AppleScreenDevices(PresetItems[i].relativePath).join(QStringLiteral(", "));
-            auto* item = new QListWidgetItem(devices.isEmpty() ? path : path + QStringLiteral("  \u2014  ") + devices);
+            widest = qMax(widest, SizeListView->fontMetrics().horizontalAdvance(QStringLiteral("    ") + devices));
+            // On a line of its own: the path keeps the width it needs.
+            auto* item = new QListWidgetItem(devices.isEmpty() ? path : path + QStringLiteral("\n    ") + devices);
             item->setData(kTagRole, int(i));
             item->setToolTip(path + u'\n' + SplashItemText(PresetItems[i].target)
                              + (devices.isEmpty() ? QString() : u'\n' + devices));
