@@ -145,6 +145,17 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
     const QString indent = IndentAt(plist, plist.lastIndexOf(QStringLiteral("<key>"), end));
     const QString begin = BeginMarker("<!--", "-->"), finish = EndMarker("<!--", "-->");
     EditedText edited(ios.infoPlist, plist);
+    // The entry goes in place of UILaunchStoryboardName (UILaunchScreen is
+    // not read while a storyboard is named), or at the dictionary's end.
+    const auto put = [&](const QString& entry) {
+        if (const auto storyboard = PlistEntry(plist, QStringLiteral("UILaunchStoryboardName"))) {
+            const qsizetype lineStart = plist.lastIndexOf(u'\n', storyboard->first) + 1;
+            edited.Replace(lineStart, storyboard->second - lineStart, entry);
+        } else {
+            edited.Insert(plist.lastIndexOf(u'\n', end - 1) + 1, entry + u'\n');
+        }
+        wiring.edited.append(edited);
+    };
 
     const bool launchScreen = inputs.backgroundColour;
     if (launchScreen) {
@@ -159,14 +170,7 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
                               + QStringLiteral("\t<key>UIImageName</key>\n") + indent
                               + QStringLiteral("\t<string>QuorrinSplashLogo</string>\n") + indent
                               + QStringLiteral("</dict>\n") + indent + finish;
-        if (const auto storyboard = PlistEntry(plist, QStringLiteral("UILaunchStoryboardName"))) {
-            // In its place: UILaunchScreen is not read while a storyboard is named.
-            const qsizetype lineStart = plist.lastIndexOf(u'\n', storyboard->first) + 1;
-            edited.Replace(lineStart, storyboard->second - lineStart, entry);
-        } else {
-            edited.Insert(plist.lastIndexOf(u'\n', end - 1) + 1, entry + u'\n');
-        }
-        wiring.edited.append(edited);
+        put(entry);
         wiring.lines << QStringLiteral("iOS: UILaunchScreen (a colour and the logo) in %1").arg(Native(ios.infoPlist));
         return;
     }
@@ -174,13 +178,7 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
     AddStoryboard(ios, inputs.storyboard, files, wiring);
     const QString entry = indent + begin + u'\n' + indent + QStringLiteral("<key>UILaunchStoryboardName</key>\n")
                           + indent + QStringLiteral("<string>%1</string>\n").arg(inputs.storyboard) + indent + finish;
-    if (const auto storyboard = PlistEntry(plist, QStringLiteral("UILaunchStoryboardName"))) {
-        const qsizetype lineStart = plist.lastIndexOf(u'\n', storyboard->first) + 1;
-        edited.Replace(lineStart, storyboard->second - lineStart, entry);
-    } else {
-        edited.Insert(plist.lastIndexOf(u'\n', end - 1) + 1, entry + u'\n');
-    }
-    wiring.edited.append(edited);
+    put(entry);
     wiring.lines << QStringLiteral("iOS: UILaunchStoryboardName %1 in %2").arg(inputs.storyboard, Native(ios.infoPlist));
 }
 
