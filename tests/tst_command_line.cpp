@@ -358,6 +358,9 @@ private slots:
             QImage(4, 4, QImage::Format_RGB32).save(out + "/res/drawable/splash.png");
             QDir().mkpath(out + "/res/mipmap-hdpi");
             WriteBytes(dir, "main/res/mipmap-hdpi/ic_launcher.webp", "RIFF, as Android Studio's templates have it");
+            // The icon's colour defined in a file of the template's own.
+            WriteBytes(dir, "main/res/values/colors.xml",
+                       "<resources><color name=\"ic_launcher_background\">#FFFFFF</color></resources>");
             WriteBytes(dir, "main/res/values/styles.xml",
                        "<resources><style name=\"AppTheme.NoActionBarLaunch\" parent=\"android:Theme.Material.Light\">"
                        "<item name=\"android:background\">@drawable/splash</item></style></resources>");
@@ -365,12 +368,19 @@ private slots:
         const Run run = Quorrin({"--export", out, "--preset", "android", "--dark-background-color", "black",
                                  "--branding", QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color", "white",
                                  "--dark-branding", QUORRIN_TEST_PICTURES "/bmp.bmp",
-                                 "--dark-icon-background-color", "#202020", "--icons"});
+                                 "--dark-icon-background-color", "#202020", "--icons", "--background-color", "#223344"});
         QCOMPARE(run.code, 0);
         // The template's icon of the same resource name in another format
         // goes, and the replacement is said.
         QVERIFY(!QFileInfo::exists(out + "/res/mipmap-hdpi/ic_launcher.webp"));
         QCOMPARE(run.err.contains("res/mipmap-hdpi/ic_launcher.webp: replaced by ic_launcher.png"), intoTemplate);
+        // ... and the colour set where the template defines it, never defined twice (aapt would refuse).
+        QCOMPARE(QFileInfo::exists(out + "/res/values/ic_launcher_background.xml"), !intoTemplate);
+        if (intoTemplate) {
+            QFile colours(out + "/res/values/colors.xml");
+            QVERIFY(colours.open(QIODevice::ReadOnly));
+            QVERIFY(colours.readAll().contains("#223344"));
+        }
         // The night icon circle and branding picture are the dark set's own.
         QFile night(out + "/res/values-night/quorrin_splash_colors.xml");
         QVERIFY(night.open(QIODevice::ReadOnly));

@@ -285,6 +285,36 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
 
 void AddReplacedFormats(ExportPlan& plan)
 {
+    // The adaptive icon's colour, where a template defines it in a file of
+    // its own choosing (colors.xml, say), is updated there: one resource is
+    // defined once.
+    static const QRegularExpression ownColour(QStringLiteral("^(.*/)?res/values/ic_launcher_background\\.xml$"));
+    for (qsizetype t = 0; t < plan.texts.size(); ++t) {
+        const QRegularExpressionMatch own = ownColour.match(plan.texts[t].relativePath);
+        if (!own.hasMatch())
+            continue;
+        const QString values = own.captured(1) + QStringLiteral("res/values");
+        static const QRegularExpression colour(QStringLiteral("(<color\\s+name=\"ic_launcher_background\"\\s*>)([^<]*)(</color>)"));
+        const QString value = colour.match(QString::fromUtf8(plan.texts[t].contents)).captured(2);
+        for (const QString& file : QDir(QDir(plan.folder).filePath(values)).entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            const QString path = values + u'/' + file;
+            if (path == plan.texts[t].relativePath)
+                continue;
+            QFile existing(QDir(plan.folder).filePath(path));
+            if (!existing.open(QIODevice::ReadOnly))
+                continue;
+            QString text = QString::fromUtf8(existing.read(4 * 1024 * 1024));
+            const QRegularExpressionMatch defined = colour.match(text);
+            if (!defined.hasMatch())
+                continue;
+            text.replace(defined.capturedStart(2), defined.capturedLength(2), value);
+            plan.warnings.append(QStringLiteral("%1: ic_launcher_background is defined here, so it is set to %2 here.")
+                                     .arg(path, value));
+            plan.texts[t] = TextFile{path, text.toUtf8(), QByteArray()};
+            break;
+        }
+    }
+
     // One Android resource, one file: a template's ic_launcher.webp beside a
     // new ic_launcher.png would be defined twice, and the build stops.
     static const QRegularExpression resource(QStringLiteral("^(.*/)?res/(mipmap|drawable)[^/]*/[^/.]+\\.(9\\.)?png$"));

@@ -221,6 +221,7 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
         result.wiring = wiring.lines;
 
         // What Quorrin writes whole, and what of the project's it replaces.
+        AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
         QStringList written = RelativePaths(merged.items);
         for (const TextFile& text : merged.texts)
             written.append(text.relativePath);
@@ -254,7 +255,6 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
             if (!writtenSet.contains(path))
                 merged.otherVariants.append(path);
         merged.otherVariants.removeDuplicates();
-        AddReplacedFormats(merged);
         // The project's own files where another variant's go are kept too,
         // so that --remove puts them back.
         for (const QString& path : merged.otherVariants)
