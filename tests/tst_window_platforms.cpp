@@ -1,0 +1,163 @@
+// The window's platform controls: the platform options, the app icons under
+// their masks, the export into a project, the notes that say what is shown,
+// and the list's width.
+#include "guides.h"
+#include "image_viewer.h"
+#include "main_form.h"
+#include "widgets.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorrin;
+using namespace quorrin::testing;
+
+class TestWindowPlatforms : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The platform options: the window keeps them in its setup, draws the
+    // icon on its circle's colour, and writes what they name.
+    void platformOptions()
+    {
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        QVERIFY(!w->PlatformButton->isHidden());
+        TPlatformOptions options;
+        options.logoWidth = 120;
+        options.iconBackground = QColor(Qt::red);
+        options.darkIconBackground = QColor(Qt::blue);
+        options.branding = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
+        options.webPath = QStringLiteral("/splash/");
+        w.dialogs->platformOptions = {options};
+        w->setWindowModified(false);
+        w->PlatformButton->click();
+        QVERIFY(w->isWindowModified());
+        const Options setup = w->SetupOptions();
+        QCOMPARE(setup.value(QStringLiteral("logo-width")), QStringLiteral("120"));
+        QCOMPARE(setup.value(QStringLiteral("icon-background-color")), QStringLiteral("#FF0000"));
+        QCOMPARE(setup.value(QStringLiteral("dark-icon-background-color")), QStringLiteral("#0000FF"));
+        QCOMPARE(setup.value(QStringLiteral("branding")), QStringLiteral(QUORRIN_TEST_PICTURES "/png.png"));
+        QCOMPARE(setup.value(QStringLiteral("web-path")), QStringLiteral("/splash/"));
+        const QString branding = QDir::toNativeSeparators(QStringLiteral("res/drawable-mdpi/quorrin_splash_branding.png"));
+        QCOMPARE(w->SizeListView->findItems(branding, Qt::MatchExactly).size(), 1);
+
+        // The icon on its red circle; beyond the circle, the screen's colour.
+        const QString icon = QDir::toNativeSeparators(QStringLiteral("res/drawable-mdpi/quorrin_splash_icon.png"));
+        w->SizeListView->setCurrentItem(w->SizeListView->findItems(icon, Qt::MatchExactly).first());
+        const QImage preview = w->SplashImageViewer->Bitmap();
+        QCOMPARE(preview.pixelColor(preview.width() / 2, preview.height() / 2 - 78), QColor(Qt::red)); // inside 80 dp
+        QVERIFY(preview.pixelColor(0, 0) != QColor(Qt::red));
+
+        // Opening the dialog again shows what it was given; cancelling changes nothing.
+        w->PlatformButton->click();
+        QCOMPARE(w.dialogs->platformShown.last(), options);
+        QCOMPARE(w->SetupOptions(), setup);
+    }
+
+    // File > Export into project...: what was found and every change shown
+    // first; Cancel writes nothing, Apply wires the project in and the
+    // setup remembers the project.
+    void exportIntoProject()
+    {
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("app"));
+        for (QDirIterator it(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString from = it.next();
+            const QString to = project + u'/' + QDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor")).relativeFilePath(from);
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+        const QString styles = project + QStringLiteral("/android/app/src/main/res/values/styles.xml");
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        w.dialogs->folders = {project, project};
+        w.dialogs->confirmations = {false, true};
+        w->ExportIntoProject();
+        QCOMPARE(w.dialogs->confirmed.size(), 2);
+        QVERIFY(w.dialogs->confirmed[0].contains(QStringLiteral("Android: android")));
+        QVERIFY(w.dialogs->confirmed[1].contains(QStringLiteral("+        <item name=\"windowSplashScreenBackground\">")));
+        QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
+        w->ExportIntoProject();
+        QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
+        QFile wired(styles);
+        QVERIFY(wired.open(QIODevice::ReadOnly));
+        QVERIFY(wired.readAll().contains("windowSplashScreenBackground"));
+        QVERIFY(QFileInfo::exists(project + QStringLiteral("/.quorrin/project.json")));
+        QCOMPARE(w->SetupOptions().value(QStringLiteral("project")), project);
+        QVERIFY(w->isWindowModified());
+    }
+
+    // App icons: the platform's icons join the list, each previewed under the
+    // masks launchers cut it to, drawn over the view, never into the picture.
+    void appIcons()
+    {
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
+        QVERIFY(!w->IconsChk->isHidden());
+        w->IconsChk->setChecked(true);
+        QCOMPARE(w->SetupOptions().value(QStringLiteral("icons"), QStringLiteral("absent")), QString());
+        const QString path = QDir::toNativeSeparators(QStringLiteral("res/mipmap-xxxhdpi/ic_launcher_foreground.png"));
+        const QList<QListWidgetItem*> found = w->SizeListView->findItems(path, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        w->SizeListView->setCurrentItem(found.first());
+        // Five outlines: the four masks and the safe zone.
+        QCOMPARE(w->SplashImageViewer->Overlay().toSubpathPolygons().size(), 5);
+        // Shown over its background, which is opaque here.
+        QCOMPARE(qAlpha(w->SplashImageViewer->Bitmap().pixel(0, 0)), 255);
+        w->IconsChk->setChecked(false);
+        QVERIFY(w->SizeListView->findItems(path, Qt::MatchExactly).isEmpty());
+    }
+
+    // The line between the target list and the preview is the user's to
+    // move; a platform's long paths no longer move it then.
+    void listWidthIsTheUsers()
+    {
+        Window w;
+        w->resize(1200, 800);
+        w->ListSplitter->setSizes({300, 600});
+        emit w->ListSplitter->splitterMoved(300, 1);
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        QCOMPARE(w->ListSplitter->sizes().value(0), 300);
+        QCOMPARE(w->UserListWidth, 300);
+    }
+
+    // The window says what it shows: Dark without dark pictures, and a Size
+    // tab whose text a platform does not use.
+    void notesSayWhatIsShown()
+    {
+        Window w;
+        w->AppearanceCB->setCurrentIndex(1);
+        QVERIFY(!w->SizeNoteLabel->isHidden());
+        QVERIFY(w->SizeNoteLabel->text().startsWith(QStringLiteral("Dark shows the light pictures")));
+        w.dialogs->colours = {QColor(Qt::black)};
+        w->BackColorButton->click();
+        QVERIFY(w->SizeNoteLabel->isHidden()); // the dark set has its own background now
+        QCOMPARE(w.dialogs->titles.last(), QStringLiteral("Background colour (dark)"));
+        QVERIFY(w->SizeTabNote->isHidden());
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
+        QVERIFY(!w->SizeTabNote->isHidden());
+        QVERIFY(w->SizeTabNote->text().contains(QStringLiteral("\"Android\"")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    TestWindowPlatforms test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_window_platforms.moc"
