@@ -77,6 +77,14 @@ void CopyTree(const QString& from, const QString& to)
     }
 }
 
+// A fixture's files in a project folder of the temporary folder's.
+QString CopyOfFixture(const QString& fixture, const QTemporaryDir& dir)
+{
+    const QString project = dir.filePath(QStringLiteral("app"));
+    CopyTree(QStringLiteral(QUORRIN_TEST_PROJECTS "/") + fixture, project);
+    return project;
+}
+
 QByteArray Read(const QString& path)
 {
     QFile file(path);
@@ -99,10 +107,14 @@ private slots:
         const QString androidx = QStringLiteral("android/app/src/main/res/values/styles.xml");
         const QString v31 = QStringLiteral("android/app/src/main/res/values-v31/quorrin_splash_theme.xml");
         const QString nightV31 = QStringLiteral("android/app/src/main/res/values-night-v31/quorrin_splash_theme.xml");
-        QTest::newRow("Capacitor, a colour") << "capacitor" << QStringList{"--background-color", "#1E2A44"}
+        // Android's own options beside the other platforms'.
+        QTest::newRow("Capacitor, a colour") << "capacitor"
+                                             << QStringList{"--background-color", "#1E2A44", "--branding",
+                                                            QUORRIN_TEST_PICTURES "/png.png"}
                                              << QStringList{"Found Android: android/app/src/main",
                                                             "Found iOS: ios/App/App", "Found Web: index.html"}
                                              << QStringList{androidx, "<item name=\"windowSplashScreenAnimatedIcon\">",
+                                                            androidx, "<item name=\"windowSplashScreenBrandingImage\">",
                                                             "ios/App/App/Info.plist", "<key>UILaunchScreen</key>",
                                                             "index.html", "href=\"splash/apple-splash-1320-2868.png\""};
         QTest::newRow("React Native, dark") << "react-native" << QStringList{"--dark-background-color", "black"}
@@ -136,8 +148,7 @@ private slots:
         QFETCH(QStringList, found);
         QFETCH(QStringList, wired);
         QTemporaryDir dir;
-        const QString project = dir.filePath(QStringLiteral("app"));
-        CopyTree(QStringLiteral(QUORRIN_TEST_PROJECTS "/") + fixture, project);
+        const QString project = CopyOfFixture(fixture, dir);
         // A template's own pictures in the image set Quorrin writes.
         const QString imageSet = fixture == u"capacitor" ? QStringLiteral("/ios/App/App/Assets.xcassets/Splash.imageset")
                                                          : QString();
@@ -230,8 +241,7 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(QString, named);
         QTemporaryDir dir;
-        const QString project = dir.filePath(QStringLiteral("app"));
-        CopyTree(QStringLiteral(QUORRIN_TEST_PROJECTS "/") + fixture, project);
+        const QString project = CopyOfFixture(fixture, dir);
         QFile broken(project + u'/' + file);
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write(contents);

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 
 namespace quorrin {
 
@@ -40,44 +41,48 @@ double MarginInZone(double zoneShare, double marginPercent)
     return 100 - (100 - marginPercent) * zoneShare;
 }
 
-QByteArray AdaptiveIconXml(bool colourBackground, const QString& version)
+// An Android resource file with its comment, its root element made by body.
+QByteArray ResourceXml(const QString& comment, const QString& root, const std::function<void(QXmlStreamWriter&)>& body)
 {
     QByteArray xml;
     QXmlStreamWriter w(&xml);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(4);
     w.writeStartDocument();
-    w.writeComment(QStringLiteral(" Written by Quorrin %1: the adaptive and themed app icon. ").arg(version));
-    w.writeStartElement(QStringLiteral("adaptive-icon"));
-    w.writeNamespace(QStringLiteral("http://schemas.android.com/apk/res/android"), QStringLiteral("android"));
-    const auto layer = [&w](const char* name, const QString& drawable) {
-        w.writeEmptyElement(QLatin1String(name));
-        w.writeAttribute(QStringLiteral("android:drawable"), drawable);
-    };
-    layer("background", colourBackground ? QStringLiteral("@color/ic_launcher_background")
-                                         : QStringLiteral("@mipmap/ic_launcher_background"));
-    layer("foreground", QStringLiteral("@mipmap/ic_launcher_foreground"));
-    layer("monochrome", QStringLiteral("@mipmap/ic_launcher_monochrome"));
+    w.writeComment(comment);
+    w.writeStartElement(root);
+    body(w);
     w.writeEndElement();
     w.writeEndDocument();
     return xml;
 }
 
+QByteArray AdaptiveIconXml(bool colourBackground, const QString& version)
+{
+    return ResourceXml(QStringLiteral(" Written by Quorrin %1: the adaptive and themed app icon. ").arg(version),
+                       QStringLiteral("adaptive-icon"), [colourBackground](QXmlStreamWriter& w) {
+                           w.writeNamespace(QStringLiteral("http://schemas.android.com/apk/res/android"),
+                                            QStringLiteral("android"));
+                           const auto layer = [&w](const char* name, const QString& drawable) {
+                               w.writeEmptyElement(QLatin1String(name));
+                               w.writeAttribute(QStringLiteral("android:drawable"), drawable);
+                           };
+                           layer("background", colourBackground ? QStringLiteral("@color/ic_launcher_background")
+                                                                : QStringLiteral("@mipmap/ic_launcher_background"));
+                           layer("foreground", QStringLiteral("@mipmap/ic_launcher_foreground"));
+                           layer("monochrome", QStringLiteral("@mipmap/ic_launcher_monochrome"));
+                       });
+}
+
 QByteArray ColourXml(const QColor& colour, const QString& version)
 {
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(4);
-    w.writeStartDocument();
-    w.writeComment(QStringLiteral(" Written by Quorrin %1: the adaptive icon's background. ").arg(version));
-    w.writeStartElement(QStringLiteral("resources"));
-    w.writeTextElement(QStringLiteral("color"), AndroidColour(colour));
-    w.writeEndElement();
-    w.writeEndDocument();
-    // The name goes on the element the text writer just made.
-    xml.replace("<color>", "<color name=\"ic_launcher_background\">");
-    return xml;
+    return ResourceXml(QStringLiteral(" Written by Quorrin %1: the adaptive icon's background. ").arg(version),
+                       QStringLiteral("resources"), [&colour](QXmlStreamWriter& w) {
+                           w.writeStartElement(QStringLiteral("color"));
+                           w.writeAttribute(QStringLiteral("name"), QStringLiteral("ic_launcher_background"));
+                           w.writeCharacters(AndroidColour(colour));
+                           w.writeEndElement();
+                       });
 }
 
 } // namespace

@@ -402,11 +402,6 @@ ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODev
     return AsExportFailure([&] { return Plan(options, pictures, in); });
 }
 
-ExportPlan PlanOptions(const Options& options, QIODevice* in)
-{
-    return AsExportFailure([&] { return Plan(options, {}, in); });
-}
-
 ExportPlan MakePlan(const Options& options, QIODevice* in)
 {
     if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))

@@ -42,10 +42,6 @@ struct ExportPlan {
 // background given without its option stands in for the built-in one.
 using PictureMap = QMap<QString, QImage>;
 
-// The options' plan, pictures loaded as options name them, without a folder:
-// what MakePlan makes before it takes the folder. Throws as MakePlan.
-ExportPlan PlanOptions(const Options& options, QIODevice* in = nullptr);
-
 // The plan of the options without its folder: what a window previews.
 // pictures stand in for the files their options name. Throws as MakePlan.
 ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in = nullptr);

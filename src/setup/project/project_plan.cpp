@@ -1,6 +1,7 @@
 #include "project_plan.h"
 
 #include "bounded_file.h"
+#include "image_files.h"
 #include "setup_file.h"
 #include "splash_error.h"
 #include "wiring.h"
@@ -145,6 +146,17 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     merged.folder = rootPath;
     merged.keepUnchanged = true;
     merged.inputSets.resize(kPresetInputSetCount);
+    // Each picture is loaded once for every platform: the same logo is then
+    // reduced once for all of their pictures.
+    PictureMap loaded = pictures;
+    if (loaded.isEmpty()) {
+        Failing([&] {
+            for (const char* name : {"main", "background", "dark-main", "dark-background", "branding", "dark-branding"})
+                if (options.contains(QLatin1String(name)))
+                    loaded.insert(QLatin1String(name), LoadPicture(options[QLatin1String(name)]));
+            return 0;
+        });
+    }
     QByteArray webPage;
     QByteArray webIcons;
     const auto add = [&](const char* name, const QString& prefix, const std::function<QString(QString)>& rename) {
@@ -154,7 +166,11 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
             platform.insert(QStringLiteral("web-path"), QStringLiteral("splash/")); // beside index.html
         if (qstrcmp(name, "web") != 0)
             platform.remove(QStringLiteral("web-path"));
-        ExportPlan plan = pictures.isEmpty() ? PlanOptions(platform, in) : PlanExport(platform, pictures, in);
+        if (qstrcmp(name, "android") != 0) // Android's own, which the other platforms refuse
+            for (const char* own : {"nine-patch", "icon-background-color", "dark-icon-background-color", "branding",
+                                    "dark-branding"})
+                platform.remove(QLatin1String(own));
+        ExportPlan plan = PlanExport(platform, loaded, in);
         for (ExportItem item : plan.items) {
             merged.inputSets[item.inputSet] = plan.inputSets.value(item.inputSet);
             item.relativePath = prefix + rename(item.relativePath);

@@ -29,7 +29,7 @@ QByteArray Encoded(const QString& name)
 
 size_t qHash(const Identity& identity, size_t seed)
 {
-    return ::qHash(quint64(identity.inode), seed) ^ ::qHash(quint64(identity.device), seed);
+    return qHashMulti(seed, quint64(identity.device), quint64(identity.inode));
 }
 
 // Throws the message, with the path and the reason errno gives, taken first.
