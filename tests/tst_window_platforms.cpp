@@ -32,7 +32,8 @@ private slots:
     {
         Window w;
         w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
-        QVERIFY(!w->PlatformButton->isHidden());
+        QVERIFY(w->PlatformButton->isVisibleTo(w->Layout2));
+        QVERIFY(!w->Layout9->isHidden());
         TPlatformOptions options;
         options.logoWidth = 120;
         options.iconBackground = QColor(Qt::red);
@@ -105,7 +106,7 @@ private slots:
     {
         Window w;
         w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
-        QVERIFY(!w->IconsChk->isHidden());
+        QVERIFY(!w->Layout9->isHidden());
         w->IconsChk->setChecked(true);
         QCOMPARE(w->SetupOptions().value(QStringLiteral("icons"), QStringLiteral("absent")), QString());
         const QString path = QDir::toNativeSeparators(QStringLiteral("res/mipmap-xxxhdpi/ic_launcher_foreground.png"));

@@ -176,8 +176,7 @@ void TMainForm::ResetPicture(TImageViewer* viewer)
 void TMainForm::TargetsCBChange()
 {
     MarkChanged();
-    PlatformButton->setVisible(ShowsPreset());
-    IconsChk->setVisible(ShowsPreset());
+    Layout9->setVisible(ShowsPreset());
     ShowSizeNote();
     PresetItems.clear();
     SplashImageViewer->SetOverlay({});

@@ -130,8 +130,7 @@ void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
         const QSignalBlocker quiet(TargetsCB);
         TargetsCB->setCurrentIndex(TargetChoiceOf(options));
     }
-    PlatformButton->setVisible(ShowsPreset());
-    IconsChk->setVisible(ShowsPreset());
+    Layout9->setVisible(ShowsPreset());
     {
         const QSignalBlocker quiet(IconsChk);
         IconsChk->setChecked(options.contains(QStringLiteral("icons")));

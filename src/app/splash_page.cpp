@@ -234,12 +234,17 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.AppearanceCB = new QComboBox(page.Layout8);
     page.AppearanceCB->addItems({QString(), QString()});
     choiceBarLayout->addDocked(page.AppearanceCB, DockLayout::Align::Left, 100);
-    page.PlatformButton = new QPushButton(page.Layout8);
-    page.PlatformButton->hide();
-    choiceBarLayout->addDocked(page.PlatformButton, DockLayout::Align::Left, 100);
-    page.IconsChk = new QCheckBox(page.Layout8);
-    page.IconsChk->hide();
-    choiceBarLayout->addDocked(page.IconsChk, DockLayout::Align::Left, 110);
+    // A row of its own under the targets, shown while a platform is chosen:
+    // the targets' row keeps room for its boxes on a narrow or scaled screen.
+    page.Layout9 = new QWidget(page.Layout2);
+    page.Layout9->hide();
+    rightLayout->addDocked(page.Layout9, DockLayout::Align::Top, 34);
+    auto* platformBarLayout = new DockLayout(page.Layout9);
+    platformBarLayout->setContentsMargins(5, 0, 5, 4);
+    page.PlatformButton = new QPushButton(page.Layout9);
+    platformBarLayout->addDocked(page.PlatformButton, DockLayout::Align::Left, 110);
+    page.IconsChk = new QCheckBox(page.Layout9);
+    platformBarLayout->addDocked(page.IconsChk, DockLayout::Align::Left, 160);
     page.SizeNoteLabel = new QLabel(page.Layout2);
     page.SizeNoteLabel->setContentsMargins(5, 0, 5, 0);
     page.SizeNoteLabel->setTextFormat(Qt::PlainText);

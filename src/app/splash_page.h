@@ -65,8 +65,9 @@ struct TSplashPageControls {
     QComboBox* TargetsCB = nullptr;  // the size list or a platform; see TargetChoice
     QComboBox* AppearanceCB = nullptr; // which set the viewers and the preview show
     QPushButton* BackColorButton = nullptr; // a plain background colour instead of the picture
-    QPushButton* PlatformButton = nullptr;  // the platforms' options; shown while a platform is chosen
-    QCheckBox* IconsChk = nullptr;          // the platforms' app icons too; shown while a platform is chosen
+    QWidget* Layout9 = nullptr;             // the platform's row, shown while a platform is chosen
+    QPushButton* PlatformButton = nullptr;  // the platforms' options
+    QCheckBox* IconsChk = nullptr;          // the platforms' app icons too
     QAction* ResetMainAction = nullptr; // the source viewers' context menus
     QAction* ResetBackAction = nullptr;
     QSplitter* ListSplitter = nullptr; // the target list and the preview
