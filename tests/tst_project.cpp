@@ -20,9 +20,10 @@ struct Run {
     QString err;
 };
 
-Run Quorrin(const QStringList& arguments)
+Run Quorrin(const QStringList& arguments, const QString& workingDirectory = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(environment);
@@ -156,9 +157,12 @@ private slots:
             QFile(project + imageSet + QStringLiteral("/splash-2732x2732.png")).open(QIODevice::WriteOnly);
         const QMap<QString, Entry> before = Tree(project);
 
-        // A dry run says what it would do and writes nothing.
-        const Run dry = Quorrin(QStringList{"--project", project, "--dry-run"} + options);
+        // A dry run says what it would do and writes nothing; the project
+        // given as a relative path, as from a shell in its parent folder.
+        const Run dry = Quorrin(QStringList{"--project", "app", "--dry-run"} + options, dir.path());
         QCOMPARE(dry.code, 0);
+        for (const QString& line : found)
+            QVERIFY2(dry.out.contains(line), qPrintable(dry.out.left(2000)));
         QVERIFY2(dry.out.contains(QStringLiteral("\n+++ ")), qPrintable(dry.out.left(2000)));
         QCOMPARE(Bytes(Tree(project)), Bytes(before));
 

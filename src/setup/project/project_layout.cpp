@@ -116,7 +116,8 @@ QStringList ProjectLayout::Found() const
 
 ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
 {
-    const QDir root(rootPath);
+    // Absolute, so that what is found below it reads back as paths below it.
+    const QDir root(QFileInfo(rootPath).absoluteFilePath());
     if (!QFileInfo(rootPath).isDir())
         throw SplashError(QStringLiteral("\"%1\" is not a folder: --project takes the app project's folder.")
                               .arg(Native(rootPath)));
