@@ -85,6 +85,9 @@ private slots:
         QTest::newRow("NUL in the folder")
             << QByteArray(R"({"export": "out\u0000put", )" + sizes + "}") << QStringList{} << 2
             << R"("export" holds a control character ("out\x00put"))";
+        QTest::newRow("key that imitates another")
+            << QByteArray("{\"\xEF\xBB\xBF" "dark\": {\"main\": \"d.png\"}, \"export\": \"out\"}") << QStringList{} << 2
+            << "it holds a byte order mark (U+FEFF) after its start";
         QTest::newRow("key twice") << QByteArray(R"({"margin": 10, "export": "out", "margin": 20})") << QStringList{}
                                    << 2 << R"("margin" is given twice)";
         QTest::newRow("key twice in dark")

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
@@ -209,6 +210,13 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
                              .arg(error.offset)};
     if (!document.isObject())
         throw UsageError{QStringLiteral("%1: not a setup file: a JSON object is expected.").arg(native)};
+    // Qt's reader drops a byte order mark at the start of a key, so that
+    // "\uFEFFdark" would read as "dark" yet not be found as it: a mark inside
+    // the document is refused.
+    if (file.data.contains("\xEF\xBB\xBF") || file.data.toLower().contains("\\ufeff"))
+        throw UsageError{QStringLiteral("%1: not a setup file: it holds a byte order mark (U+FEFF) after its start, an "
+                                        "invisible character that can make one key look like another.")
+                             .arg(native)};
     if (const QString twice = FirstRepeatedKey(file.data); !twice.isEmpty())
         throw UsageError{QStringLiteral("%1: \"%2\" is given twice; give each key once.").arg(native, twice)};
 
