@@ -77,7 +77,7 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             ExportSettings settings;
-            settings.inputSets = {inputs};
+            settings.inputSets = {{kLightSplash, inputs}};
             ExportItems(FlatExportItems(targets), dir.path(), settings);
             commandLine.push_back(timer.nsecsElapsed() / 1e6);
         }

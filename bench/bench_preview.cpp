@@ -93,7 +93,7 @@ int main(int argc, char** argv)
             const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
                 return it.relativePath.contains(QStringLiteral("Splash.imageset"));
             });
-            QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+            QImage picture = compositor.Render(item->target, tree.inputSets.at(item->inputs)).image;
             const qint64 rendered = timer.nsecsElapsed();
             viewer.SetBitmap(std::move(picture));
             FitImageViewer(&viewer);

@@ -492,6 +492,27 @@ private slots:
         QCOMPARE(links, 88);
     }
 
+    // "dark" in --json is the appearance a picture is for: true for every
+    // dark and night file of every platform, and only for them.
+    void jsonNamesTheDarkFiles()
+    {
+        QTemporaryDir dir;
+        const Run run = Quorrin({"--export", dir.filePath("all"), "--preset", "all", "--icons", "--background-color",
+                                 "white", "--dark-background-color", "black", "--json"});
+        QCOMPARE(run.code, 0);
+        static const QRegularExpression darkPath("(-night|-dark|[Dd]ark[.-])");
+        int dark = 0;
+        for (const QJsonValue& value : QJsonDocument::fromJson(run.out.toUtf8()).object().value("files").toArray()) {
+            const QJsonObject file = value.toObject();
+            const QString path = file.value("path").toString();
+            if (!path.endsWith(".png") && !path.endsWith(".jpg") && !path.endsWith(".ico"))
+                continue;
+            QVERIFY2(file.value("dark").toBool() == darkPath.match(path).hasMatch(), qPrintable(path));
+            dark += file.value("dark").toBool();
+        }
+        QVERIFY2(dark >= 52, qPrintable(QString::number(dark)));
+    }
+
     // A JPEG picture is the PNG one within what the compression loses; one
     // that is not opaque is refused by name, and nothing is written for it.
     void jpegPictures()

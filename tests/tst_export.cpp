@@ -142,7 +142,7 @@ private slots:
         QTemporaryDir dirs[2];
         for (int i = 0; i < 2; ++i) {
             ExportSettings settings;
-            settings.inputSets = {BuiltinInputs()};
+            settings.inputSets = {{kLightSplash, BuiltinInputs()}};
             settings.threads = i == 0 ? 1 : 4;
             ExportItems(FlatExportItems(targets), dirs[i].path(), settings);
         }
@@ -204,10 +204,10 @@ private slots:
             QVERIFY(QFile::link(target, linkPath));
         }
 
-        const QList<ExportItem> items = {{TSplash{{8, 8}, false}, QStringLiteral("top.png"), 0},
-                                         {TSplash{{8, 8}, false}, QStringLiteral("res/drawable/splash.png"), 0}};
+        const QList<ExportItem> items = {{TSplash{{8, 8}, false}, QStringLiteral("top.png"), kLightSplash},
+                                         {TSplash{{8, 8}, false}, QStringLiteral("res/drawable/splash.png"), kLightSplash}};
         ExportSettings settings;
-        settings.inputSets = {BuiltinInputs()};
+        settings.inputSets = {{kLightSplash, BuiltinInputs()}};
         QString error;
         try {
             ExportItems(items, root, settings);
@@ -267,13 +267,14 @@ private slots:
         const SplashInputs base = BuiltinInputs();
         SplashInputs other = base;
         other.marginPercent = 50;
-        const QList<ExportItem> items = {{TSplash{{40, 30}, false}, QStringLiteral("a/1x.png"), 0},
-                                         {TSplash{{40, 30}, false}, QStringLiteral("a/2x.png"), 0},
-                                         {TSplash{{40, 30}, false}, QStringLiteral("b/same.png"), 1},
-                                         {TSplash{{40, 30}, false}, QStringLiteral("b/other.png"), 2},
-                                         {TSplash{{40, 30}, true}, QStringLiteral("b/ring.9.png"), 0}};
+        const InputKey first = kLightSplash, same = kDarkSplash, different{InputRole::WebSplash};
+        const QList<ExportItem> items = {{TSplash{{40, 30}, false}, QStringLiteral("a/1x.png"), first},
+                                         {TSplash{{40, 30}, false}, QStringLiteral("a/2x.png"), first},
+                                         {TSplash{{40, 30}, false}, QStringLiteral("b/same.png"), same},
+                                         {TSplash{{40, 30}, false}, QStringLiteral("b/other.png"), different},
+                                         {TSplash{{40, 30}, true}, QStringLiteral("b/ring.9.png"), first}};
         ExportSettings settings;
-        settings.inputSets = {base, base, other};
+        settings.inputSets = {{first, base}, {same, base}, {different, other}};
         const QList<ExportedFile> written = ExportItems(items, dir.path(), settings);
         QCOMPARE(written.size(), 5);
         const QStringList sameAs = {written[0].sameAs, written[1].sameAs, written[2].sameAs, written[3].sameAs,

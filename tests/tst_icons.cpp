@@ -47,7 +47,7 @@ private slots:
         QVERIFY(item);
         QCOMPARE(QSize(item->target.Size.cx, item->target.Size.cy), QSize(side, side));
         SplashCompositor compositor;
-        const QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+        const QImage picture = compositor.Render(item->target, tree.inputSets.at(item->inputs)).image;
         const QRect drawn = Drawn(picture);
         if (path.contains(QStringLiteral("maskable")) || path.contains(QStringLiteral("foreground"))) {
             // Every corner of the logo inside the circle (80 % of the side) or

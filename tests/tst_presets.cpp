@@ -73,7 +73,8 @@ private slots:
         // No picture of an iOS tree decodes to more than iOS accepts.
         for (const ExportItem& picture : tree.pictures)
             QVERIFY(qint64(picture.target.Size.cx) * picture.target.Size.cy * 4 <= 25'000'000);
-        QCOMPARE(tree.inputSets.size(), qsizetype(kPresetInputSetCount));
+        for (const ExportItem& picture : tree.pictures)
+            QVERIFY(tree.inputSets.contains(picture.inputs));
     }
 
     // The icon's logo is as large as fits with its corners inside the circle,
@@ -109,7 +110,7 @@ private slots:
         const ExportItem* item = Find(tree, QStringLiteral("res/drawable-xxxhdpi/quorrin_splash_icon.png"));
         QVERIFY(item);
         SplashCompositor compositor;
-        const QImage icon = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+        const QImage icon = compositor.Render(item->target, tree.inputSets.at(item->inputs)).image;
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0); // transparent around the logo
         const IconGeometry geometry = AndroidIconGeometry(iconBackground);
         const double radius = geometry.circle / geometry.canvas * icon.width() / 2;
@@ -152,7 +153,7 @@ private slots:
         const ExportItem* item = Find(tree, QStringLiteral("Assets.xcassets/Splash.imageset/Default@2x~universal~anyany.png"));
         QVERIFY(item);
         SplashCompositor compositor;
-        const QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+        const QImage picture = compositor.Render(item->target, tree.inputSets.at(item->inputs)).image;
         const QRect drawn = Drawn(picture);
         for (const QSize screen : {QSize(1179, 2556), QSize(2556, 1179), QSize(1206, 2622), QSize(2048, 2732)}) {
             // Aspect fill: the square is scaled to cover the screen, the rest cut off.
@@ -325,7 +326,7 @@ private slots:
             const ExportItem* item = Find(tree, path);
             QVERIFY(item);
             SplashCompositor compositor;
-            const QImage picture = compositor.Render(item->target, tree.inputSets[item->inputSet]).image;
+            const QImage picture = compositor.Render(item->target, tree.inputSets.at(item->inputs)).image;
             const QRect drawn = Drawn(picture);
             const bool landscape = picture.width() > picture.height();
             double narrowestShown = 1e9;
@@ -360,7 +361,7 @@ private slots:
         QVERIFY(night && night->contents.contains("#202020"));
         const ExportItem* branding = Find(tree, QStringLiteral("res/drawable-night-hdpi/quorrin_splash_branding.png"));
         QVERIFY(branding);
-        QCOMPARE(tree.inputSets[branding->inputSet].mainImage.size(), QSize(40, 16));
+        QCOMPARE(tree.inputSets.at(branding->inputs).mainImage.size(), QSize(40, 16));
 
         inputs.darkIconBackgroundColor.reset();
         inputs.darkBranding = QImage();

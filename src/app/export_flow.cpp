@@ -180,8 +180,9 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         SetProgress(0, total - 1);
         QElapsedTimer shown; // the preview follows the export a few times a second, not at every file
         const auto show = [&](const ExportItem& item) {
-            const int set = std::clamp(item.inputSet, 0, int(plan.inputSets.size()) - 1);
-            hooks_.showPicture(compositor.Render(item.target, plan.inputSets[set]).image);
+            const auto inputs = plan.inputSets.find(item.inputs);
+            if (inputs != plan.inputSets.end())
+                hooks_.showPicture(compositor.Render(item.target, inputs->second).image);
             shown.start();
         };
         PlanProgress progress;

@@ -373,23 +373,26 @@ void TMainForm::SizeListViewChange()
 void TMainForm::RenderSplash(int index)
 {
     if (ShowsPreset()) {
-        if (index < 0 || index >= PresetItems.size() || PresetInputSets.isEmpty())
+        if (index < 0 || index >= PresetItems.size())
             return;
         const ExportItem& item = PresetItems[index];
-        const int set = std::clamp(item.inputSet, 0, int(PresetInputSets.size()) - 1);
-        SplashPicture picture = Compositor.Render(item.target, PresetInputSets[set]);
+        const auto inputs = PresetInputSets.find(item.inputs);
+        if (inputs == PresetInputSets.end())
+            return;
+        SplashPicture picture = Compositor.Render(item.target, inputs->second);
         LastMainImageRect = picture.mainImageRect;
-        if (item.inputSet == kAdaptiveForeground && kAdaptiveBackground < PresetInputSets.size()) {
+        const auto background = PresetInputSets.find(InputKey{InputRole::AdaptiveBackground});
+        if (item.inputs.role == InputRole::AdaptiveForeground && background != PresetInputSets.end()) {
             // The foreground as a launcher shows it: over the background.
-            QImage both = SplashCompositor().Render(item.target, PresetInputSets[kAdaptiveBackground]).image;
+            QImage both = SplashCompositor().Render(item.target, background->second).image;
             QPainter painter(&both);
             painter.drawImage(0, 0, picture.image);
             painter.end();
             picture.image = both;
         }
         if (IsAndroidIcon(item)) // as the phone shows it, not on a checkerboard
-            picture.image = AndroidIconAsShown(picture.image, AndroidScreenColour(IsDarkInputSet(item.inputSet)),
-                                               AndroidIconCircleColour(IsDarkInputSet(item.inputSet)));
+            picture.image = AndroidIconAsShown(picture.image, AndroidScreenColour(item.inputs.IsDark()),
+                                               AndroidIconCircleColour(item.inputs.IsDark()));
         ShowPreview(std::move(picture.image));
         SplashImageViewer->SetOverlay(
             PictureGuides(item, KeptOptions.contains(QStringLiteral("icon-background-color"))));

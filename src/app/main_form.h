@@ -173,7 +173,7 @@ private:
     QString ExportFolder;       // the last export's, kept in the setup
     Options KeptOptions;        // a setup's values that have no control: logo-width, icon colours, web-path
     QList<ExportItem> PresetItems; // the platform tree the list shows, and its input sets
-    QList<SplashInputs> PresetInputSets;
+    InputSets PresetInputSets;
     int Applying = 0;           // controls are being set from a setup, not by the user
     int LangCBUpdating = 0;
     bool Created = false;

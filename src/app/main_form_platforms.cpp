@@ -98,7 +98,7 @@ void TMainForm::RefreshPresetPreview()
     const bool dark = ShowingDark() && plan.withDark;
     QList<ExportItem> items;
     for (const ExportItem& item : plan.items)
-        if (IsDarkInputSet(item.inputSet) == dark)
+        if (item.inputs.IsDark() == dark)
             items << item;
     PresetInputSets = plan.inputSets;
     const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);

@@ -28,7 +28,7 @@ QJsonObject FileJson(const ExportedFile& file)
         {QStringLiteral("width"), file.item.target.Size.cx},
         {QStringLiteral("height"), file.item.target.Size.cy},
         {QStringLiteral("ninePatch"), file.item.target.Is9patch},
-        {QStringLiteral("dark"), file.item.inputSet == kDarkSet},
+        {QStringLiteral("dark"), file.item.inputs.IsDark()},
         {QStringLiteral("bytes"), double(file.bytes)},
         {QStringLiteral("warnings"), warnings},
     };

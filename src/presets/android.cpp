@@ -53,7 +53,7 @@ void AddLegacyPictures(PresetTree& tree, bool ninePatch, bool withDark)
     for (const bool dark : {false, true}) {
         if (dark && !withDark)
             break;
-        const int set = dark ? kSplashDark : kSplashLight;
+        const InputKey set = Keyed(InputRole::Splash, dark);
         const QString night = dark ? QStringLiteral("-night") : QString();
         tree.pictures.append({TSplash{{480, 320}, ninePatch}, QStringLiteral("res/drawable%1/%2").arg(night, file), set});
         for (const char* orientation : {"port", "land"}) {
@@ -144,7 +144,7 @@ double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optio
 
 void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
 {
-    for (const int set : {kSplashLight, kSplashDark}) {
+    for (const InputKey set : {kLightSplash, kDarkSplash}) {
         tree.inputSets[set].narrowestScreen = kAndroidNarrowestScreen;
         tree.inputSets[set].widestScreen = kAndroidWidestScreen;
     }
@@ -154,7 +154,7 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
     const IconGeometry geometry = AndroidIconGeometry(iconBackground);
     for (const bool dark : {false, true}) {
         const SplashInputs& source = dark ? inputs.dark : inputs.light;
-        SplashInputs& icon = tree.inputSets[dark ? kIconDark : kIconLight];
+        SplashInputs& icon = tree.inputSets[Keyed(InputRole::AndroidIcon, dark)];
         icon = source;
         icon.background = TransparentPicture();
         QString warning;
@@ -163,7 +163,7 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
             tree.warnings.append(QStringLiteral("Android 12 icon: ") + warning + u'.');
     }
     for (const bool dark : {false, true}) {
-        SplashInputs& branding = tree.inputSets[dark ? kBrandingDark : kBranding];
+        SplashInputs& branding = tree.inputSets[Keyed(InputRole::Branding, dark)];
         branding = inputs.light;
         branding.background = TransparentPicture();
         branding.mainImage = dark && !inputs.darkBranding.isNull() ? inputs.darkBranding : inputs.branding;
@@ -182,7 +182,7 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
                                       QStringLiteral("res/drawable-%1%2/%3.png")
                                           .arg(dark ? QStringLiteral("night-") : QString(), QLatin1String(scale.name),
                                                kIconName),
-                                      dark ? kIconDark : kIconLight});
+                                      Keyed(InputRole::AndroidIcon, dark)});
             }
         }
     }
@@ -194,7 +194,7 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
                                   QStringLiteral("res/drawable-%1%2/%3.png")
                                       .arg(dark ? QStringLiteral("night-") : QString(), QLatin1String(scale.name),
                                            kBrandingName),
-                                  dark ? kBrandingDark : kBranding});
+                                  Keyed(InputRole::Branding, dark)});
     }
 
     const QColor light = ScreenColour(inputs.backgroundColor, inputs.light.background, "light", tree.warnings);

@@ -48,16 +48,14 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
     const QSizeF size = SplashCompositor::PictureSize(item.target);
     const QPointF centre(size.width() / 2, size.height() / 2);
     QPainterPath path;
-    switch (item.inputSet) {
-    case kIconLight:
-    case kIconDark: {
+    switch (item.inputs.role) {
+    case InputRole::AndroidIcon: {
         const IconGeometry geometry = AndroidIconGeometry(iconBackground);
         const double radius = size.width() * geometry.circle / geometry.canvas / 2;
         path.addEllipse(centre, radius, radius);
         break;
     }
-    case kIosSplashLight:
-    case kIosSplashDark: {
+    case InputRole::IosSplash: {
         const double visible = kIosVisibleShare;
         path.addRect(QRectF(QPointF(), QSizeF(size.width() * visible, size.height())).translated(
             centre.x() - size.width() * visible / 2, 0)); // portrait
@@ -65,9 +63,9 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
             0, centre.y() - size.height() * visible / 2)); // landscape
         break;
     }
-    case kAdaptiveForeground:
-    case kAdaptiveBackground:
-    case kAdaptiveMonochrome: {
+    case InputRole::AdaptiveForeground:
+    case InputRole::AdaptiveBackground:
+    case InputRole::AdaptiveMonochrome: {
         // The launchers' masks over the central 72 of the 108 dp, and the
         // 66 dp safe zone that every one of them keeps.
         const double unit = size.width() / 108.0;
@@ -79,13 +77,11 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
         path.addEllipse(centre, 33 * unit, 33 * unit);            // safe zone
         break;
     }
-    case kIosAppIcon:
-    case kIosAppIconDark:
-    case kIosAppIconTinted:
+    case InputRole::IosAppIcon:
         // The home screen's rounded rectangle.
         path.addRoundedRect(QRectF(QPointF(), size), size.width() * 0.2237, size.height() * 0.2237);
         break;
-    case kWebIconMaskable:
+    case InputRole::WebIconMaskable:
         path.addEllipse(centre, size.width() * 0.4, size.height() * 0.4);
         break;
     default:
@@ -96,7 +92,7 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
 
 bool IsAndroidIcon(const ExportItem& item)
 {
-    return item.inputSet == kIconLight || item.inputSet == kIconDark;
+    return item.inputs.role == InputRole::AndroidIcon;
 }
 
 QImage AndroidIconAsShown(const QImage& icon, const QColor& screen, const std::optional<QColor>& circle)

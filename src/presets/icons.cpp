@@ -137,19 +137,19 @@ QByteArray IcoFile(const QList<QByteArray>& pngs, const QList<int>& sides)
 void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
 {
     const SplashInputs& light = inputs.light;
-    SplashInputs& foreground = tree.inputSets[kAdaptiveForeground];
+    SplashInputs& foreground = tree.inputSets[InputKey{InputRole::AdaptiveForeground}];
     foreground = light;
     foreground.background = TransparentPicture();
     foreground.marginPercent = MarginInZone(kAdaptiveSafeZone / kAdaptiveCanvas, light.marginPercent);
-    SplashInputs& monochrome = tree.inputSets[kAdaptiveMonochrome];
+    SplashInputs& monochrome = tree.inputSets[InputKey{InputRole::AdaptiveMonochrome}];
     monochrome = foreground;
     monochrome.mainImage = Silhouette(light.mainImage, Qt::white);
     monochrome.opacityPercent = 100;
-    SplashInputs& background = tree.inputSets[kAdaptiveBackground];
+    SplashInputs& background = tree.inputSets[InputKey{InputRole::AdaptiveBackground}];
     background = light;
     background.showMainImage = false;
     for (const bool round : {false, true}) {
-        SplashInputs& legacy = tree.inputSets[round ? kLauncherRound : kLauncherSquare];
+        SplashInputs& legacy = tree.inputSets[InputKey{round ? InputRole::LauncherRound : InputRole::LauncherSquare}];
         legacy = light;
         legacy.shape = round ? SplashInputs::Shape::Circle : SplashInputs::Shape::RoundedSquare;
     }
@@ -159,15 +159,15 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
         const QString folder = QStringLiteral("res/mipmap-%1/").arg(QLatin1String(density.name));
         const int adaptive = int(std::lround(kAdaptiveCanvas * density.factor));
         const int legacy = int(std::lround(kLegacyIcon * density.factor));
-        const auto add = [&](int side, const char* name, int set) {
+        const auto add = [&](int side, const char* name, InputKey set) {
             tree.pictures.append({TSplash{{side, side}, false}, folder + QLatin1String(name) + QStringLiteral(".png"), set});
         };
-        add(adaptive, "ic_launcher_foreground", kAdaptiveForeground);
+        add(adaptive, "ic_launcher_foreground", InputKey{InputRole::AdaptiveForeground});
         if (!colour)
-            add(adaptive, "ic_launcher_background", kAdaptiveBackground);
-        add(adaptive, "ic_launcher_monochrome", kAdaptiveMonochrome);
-        add(legacy, "ic_launcher", kLauncherSquare);
-        add(legacy, "ic_launcher_round", kLauncherRound);
+            add(adaptive, "ic_launcher_background", InputKey{InputRole::AdaptiveBackground});
+        add(adaptive, "ic_launcher_monochrome", InputKey{InputRole::AdaptiveMonochrome});
+        add(legacy, "ic_launcher", InputKey{InputRole::LauncherSquare});
+        add(legacy, "ic_launcher_round", InputKey{InputRole::LauncherRound});
     }
     if (colour)
         tree.texts.append({QStringLiteral("res/values/ic_launcher_background.xml"),
@@ -187,19 +187,20 @@ void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
         throw SplashError(QStringLiteral("The iOS app icon cannot be transparent (the App Store refuses it), and "
                                          "the background lets what is behind it through: give an opaque background "
                                          "(--background-color, say) with --icons."));
-    tree.inputSets[kIosAppIcon] = inputs.light;
-    SplashInputs& dark = tree.inputSets[kIosAppIconDark];
+    tree.inputSets[InputKey{InputRole::IosAppIcon}] = inputs.light;
+    SplashInputs& dark = tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Dark}];
     dark = inputs.withDark ? inputs.dark : inputs.light;
     dark.background = TransparentPicture();
-    SplashInputs& tinted = tree.inputSets[kIosAppIconTinted];
+    SplashInputs& tinted = tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Tinted}];
     tinted = dark;
     tinted.mainImage = Greys(dark.mainImage);
 
     const QString set = QStringLiteral("Assets.xcassets/AppIcon.appiconset/");
     QJsonArray images;
-    const QList<std::tuple<const char*, const char*, int>> variants = {
-        {"AppIcon.png", nullptr, kIosAppIcon}, {"AppIcon-dark.png", "dark", kIosAppIconDark},
-        {"AppIcon-tinted.png", "tinted", kIosAppIconTinted}};
+    const QList<std::tuple<const char*, const char*, InputKey>> variants = {
+        {"AppIcon.png", nullptr, InputKey{InputRole::IosAppIcon}},
+        {"AppIcon-dark.png", "dark", InputKey{InputRole::IosAppIcon, Appearance::Dark}},
+        {"AppIcon-tinted.png", "tinted", InputKey{InputRole::IosAppIcon, Appearance::Tinted}}};
     for (const auto& [file, appearance, inputSet] : variants) {
         tree.pictures.append({TSplash{{kIosIconSide, kIosIconSide}, false}, set + QLatin1String(file), inputSet});
         QJsonObject image{{QStringLiteral("filename"), QLatin1String(file)},
@@ -223,18 +224,19 @@ void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
 
 void AddWebIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
 {
-    SplashInputs& icon = tree.inputSets[kWebIcon];
+    SplashInputs& icon = tree.inputSets[InputKey{InputRole::WebIcon}];
     icon = inputs.light;
-    SplashInputs& maskable = tree.inputSets[kWebIconMaskable];
+    SplashInputs& maskable = tree.inputSets[InputKey{InputRole::WebIconMaskable}];
     maskable = inputs.light;
     // The logo's corners inside the central circle of 80 % of the side.
     maskable.marginPercent =
         MarginInZone(1 - IconMarginPercent(Aspect(inputs.light.mainImage), {100, 80}, std::nullopt, nullptr) / 100,
                      inputs.light.marginPercent);
 
-    for (const auto& [name, side, set] : QList<std::tuple<const char*, int, int>>{
-             {"apple-touch-icon.png", 180, kWebIcon}, {"icon-192.png", 192, kWebIcon}, {"icon-512.png", 512, kWebIcon},
-             {"icon-maskable-192.png", 192, kWebIconMaskable}, {"icon-maskable-512.png", 512, kWebIconMaskable}})
+    constexpr InputKey iconKey{InputRole::WebIcon}, maskableKey{InputRole::WebIconMaskable};
+    for (const auto& [name, side, set] : QList<std::tuple<const char*, int, InputKey>>{
+             {"apple-touch-icon.png", 180, iconKey}, {"icon-192.png", 192, iconKey}, {"icon-512.png", 512, iconKey},
+             {"icon-maskable-192.png", 192, maskableKey}, {"icon-maskable-512.png", 512, maskableKey}})
         tree.pictures.append({TSplash{{side, side}, false}, QLatin1String(name), set});
 
     // favicon.ico: three small pictures in one file, made here.

@@ -76,7 +76,7 @@ QJsonObject ColourEntry(const QColor& colour, bool dark)
 void AddSplashImageSet(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
 {
     for (const bool dark : {false, true}) {
-        SplashInputs& set = tree.inputSets[dark ? kIosSplashDark : kIosSplashLight];
+        SplashInputs& set = tree.inputSets[Keyed(InputRole::IosSplash, dark)];
         set = dark ? inputs.dark : inputs.light;
         set.marginPercent = IosSplashMarginPercent(set.marginPercent);
     }
@@ -87,7 +87,7 @@ void AddSplashImageSet(PresetTree& tree, const PresetInputs& inputs, const Prese
                 continue;
             tree.pictures.append({TSplash{{kIosSplashSide, kIosSplashSide}, false},
                                   kCatalogue + kSplashSet + u'/' + SplashFileName(scale, dark),
-                                  dark ? kIosSplashDark : kIosSplashLight});
+                                  Keyed(InputRole::IosSplash, dark)});
             images.append(Image(SplashFileName(scale, dark), scale, dark));
         }
     }
@@ -271,11 +271,11 @@ void AddLaunchScreen(PresetTree& tree, const PresetInputs& inputs, const PresetO
     const double aspect = withLogo && logo.height() > 0 ? double(logo.width()) / logo.height() : 1.0;
     const QSizeF logoPoints(points, std::round(points / aspect * 10) / 10);
     for (const bool dark : {false, true}) {
-        SplashInputs& set = tree.inputSets[dark ? kLogoDark : kLogoLight];
+        SplashInputs& set = tree.inputSets[Keyed(InputRole::IosLogo, dark)];
         set = dark ? inputs.dark : inputs.light;
         set.background = TransparentPicture();
         set.marginPercent = 0;
-        SplashInputs& background = tree.inputSets[dark ? kBackgroundDark : kBackgroundLight];
+        SplashInputs& background = tree.inputSets[Keyed(InputRole::IosBackground, dark)];
         background = dark ? inputs.dark : inputs.light;
         background.showMainImage = false;
     }
@@ -290,7 +290,7 @@ void AddLaunchScreen(PresetTree& tree, const PresetInputs& inputs, const PresetO
                                  std::max(1, int(std::lround(logoPoints.height() * scale)))};
                 const QString name = ScaledName(kLogoName, scale, dark);
                 tree.pictures.append({TSplash{size, false}, kCatalogue + kLogoName + QStringLiteral(".imageset/") + name,
-                                      dark ? kLogoDark : kLogoLight});
+                                      Keyed(InputRole::IosLogo, dark)});
                 images.append(Image(name, scale, dark));
             }
         }
@@ -309,7 +309,7 @@ void AddLaunchScreen(PresetTree& tree, const PresetInputs& inputs, const PresetO
                 continue;
             const QString name = kBackgroundName + (dark ? QStringLiteral("-dark.png") : QStringLiteral(".png"));
             tree.pictures.append({TSplash{{kIosSplashSide, kIosSplashSide}, false}, folder + name,
-                                  dark ? kBackgroundDark : kBackgroundLight});
+                                  Keyed(InputRole::IosBackground, dark)});
             images.append(Image(name, 0, dark));
         }
         tree.texts.append({folder + QStringLiteral("Contents.json"), Contents("images", images, options.version),

@@ -61,7 +61,6 @@ QSet<QString> AllVariants(ExportLayout layout, const PresetInputs& inputs, const
         flags.ninePatch = ninePatch;
         flags.format = jpeg ? PictureFormat::Jpeg : PictureFormat::Png;
         PresetTree tree;
-        tree.inputSets.resize(kPresetInputSetCount);
         AddTrees(tree, layout, made, flags);
         for (const QString& path : Paths(tree))
             paths.insert(path);
@@ -88,9 +87,8 @@ std::optional<ExportLayout> PresetLayout(const QString& given)
 PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const PresetOptions& options)
 {
     PresetTree tree;
-    tree.inputSets.resize(kPresetInputSetCount);
-    tree.inputSets[kSplashLight] = inputs.light;
-    tree.inputSets[kSplashDark] = inputs.dark;
+    tree.inputSets[kLightSplash] = inputs.light;
+    tree.inputSets[kDarkSplash] = inputs.dark;
     AddTrees(tree, layout, inputs, options);
 
     const QStringList written = Paths(tree);
@@ -100,23 +98,6 @@ PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const
     tree.otherVariants = QStringList(others.cbegin(), others.cend());
     tree.otherVariants.sort();
     return tree;
-}
-
-bool IsDarkInputSet(int set)
-{
-    switch (set) {
-    case kSplashDark:
-    case kIosSplashDark:
-    case kIconDark:
-    case kLogoDark:
-    case kBackgroundDark:
-    case kWebDark:
-    case kBrandingDark:
-    case kIosAppIconDark:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QImage TransparentPicture()

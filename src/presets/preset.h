@@ -26,39 +26,6 @@ enum class ExportLayout {
 // any other name.
 std::optional<ExportLayout> PresetLayout(const QString& name);
 
-// The input sets a platform tree's pictures are made from: the index of each
-// in PresetTree::inputSets, which ExportItem::inputSet names.
-enum PresetInputSet : int {
-    kSplashLight = kLightSet, // full-screen pictures
-    kSplashDark = kDarkSet,
-    kIosSplashLight,          // full-screen, the logo inside what every phone shows
-    kIosSplashDark,
-    kIconLight,               // Android 12 icon: transparent, the logo sized for the circle
-    kIconDark,
-    kBranding,                // Android 12 branding picture
-    kLogoLight,               // iOS launch storyboard logo: transparent, no margin
-    kLogoDark,
-    kBackgroundLight,         // iOS launch storyboard background picture, no logo
-    kBackgroundDark,
-    kWebLight,                // web start-up pictures, the logo inside the safe area
-    kWebDark,
-    kBrandingDark,            // Android 12 branding picture, night
-    kAdaptiveForeground,      // app icons (--icons): Android's adaptive foreground, the logo in the safe zone
-    kAdaptiveBackground,      // its background picture, no logo
-    kAdaptiveMonochrome,      // the logo's shape in white, for themed icons
-    kLauncherSquare,          // Android's legacy launcher icon, a rounded square
-    kLauncherRound,           // and its round one
-    kIosAppIcon,              // the iOS app icon, opaque
-    kIosAppIconDark,          // on a transparent background
-    kIosAppIconTinted,        // the logo in greys on a transparent background
-    kWebIcon,                 // the web app's icons, the logo on the background
-    kWebIconMaskable,         // the logo inside the central circle of 80 %
-    kPresetInputSetCount,
-};
-
-// Whether an input set is one of the dark appearance's.
-bool IsDarkInputSet(int set);
-
 // A text file a platform tree needs beside its pictures.
 struct TextFile {
     QString relativePath;
@@ -92,8 +59,8 @@ struct PresetOptions {
 
 // Everything a platform tree holds.
 struct PresetTree {
-    QList<ExportItem> pictures;     // inputSet indexes inputSets
-    QList<SplashInputs> inputSets;  // kPresetInputSetCount of them
+    QList<ExportItem> pictures;
+    InputSets inputSets;            // every key that the pictures name
     QList<TextFile> texts;          // written after the pictures
     // Files Quorrin writes in other variants of these trees (nine-patch or
     // not, with a dark set or without): those not written this time are

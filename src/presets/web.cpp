@@ -87,7 +87,7 @@ double WebMarginPercent(double marginPercent)
 void AddWebTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)
 {
     for (const bool dark : {false, true}) {
-        SplashInputs& set = tree.inputSets[dark ? kWebDark : kWebLight];
+        SplashInputs& set = tree.inputSets[Keyed(InputRole::WebSplash, dark)];
         set = dark ? inputs.dark : inputs.light;
         set.marginPercent = WebMarginPercent(set.marginPercent);
     }
@@ -112,7 +112,7 @@ void AddWebTree(PresetTree& tree, const PresetInputs& inputs, const PresetOption
                 const int width = landscape ? screen.height : screen.width;
                 const int height = landscape ? screen.width : screen.height;
                 const QString name = PictureName(width, height, dark, options.format);
-                tree.pictures.append({TSplash{{width, height}, false}, name, dark ? kWebDark : kWebLight});
+                tree.pictures.append({TSplash{{width, height}, false}, name, Keyed(InputRole::WebSplash, dark)});
                 w.writeEmptyElement(QStringLiteral("link"));
                 w.writeAttribute(QStringLiteral("rel"), QStringLiteral("apple-touch-startup-image"));
                 w.writeAttribute(QStringLiteral("href"), options.webPath + name);

@@ -204,7 +204,7 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
     light.background = backgroundColour       ? ColourPicture(*backgroundColour)
                        : named("background") ? picture("background")
                                              : ToWorkingFormat(BuiltinBackgroundImage());
-    plan.inputSets.append(light);
+    plan.inputSets[kLightSplash] = light;
     if (plan.withDark) {
         SplashInputs dark = light;
         if (options.contains(QStringLiteral("dark-main")))
@@ -213,7 +213,7 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
             dark.background = ColourPicture(*darkBackgroundColour);
         else if (options.contains(QStringLiteral("dark-background")))
             dark.background = picture("dark-background");
-        plan.inputSets.append(dark);
+        plan.inputSets[kDarkSplash] = dark;
     }
 
     if (layout == ExportLayout::Flat) {
@@ -242,14 +242,14 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         } else {
             targets = ParseSplashSizes(DefaultSizeLines());
         }
-        plan.items = FlatExportItems(targets, kLightSet, QString(), format);
+        plan.items = FlatExportItems(targets, kLightSplash, QString(), format);
         if (plan.withDark)
-            plan.items += FlatExportItems(targets, kDarkSet, QStringLiteral("-dark"), format);
+            plan.items += FlatExportItems(targets, kDarkSplash, QStringLiteral("-dark"), format);
         plan.targetCount = targets.size();
     } else {
         PresetInputs inputs;
-        inputs.light = plan.inputSets.value(kLightSet);
-        inputs.dark = plan.inputSets.value(kDarkSet, inputs.light);
+        inputs.light = plan.inputSets[kLightSplash];
+        inputs.dark = plan.withDark ? plan.inputSets[kDarkSplash] : inputs.light;
         inputs.withDark = plan.withDark;
         inputs.backgroundColor = backgroundColour;
         inputs.darkBackgroundColor = darkBackgroundColour ? darkBackgroundColour : backgroundColour;

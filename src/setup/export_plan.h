@@ -25,7 +25,7 @@ struct ExportFailure {
 struct ExportPlan {
     QString folder;
     QList<ExportItem> items;
-    QList<SplashInputs> inputSets;
+    InputSets inputSets;
     QList<TextFile> texts;     // written after the pictures
     QStringList otherVariants; // removed when they stand in the tree
     QStringList imageSets;

@@ -145,7 +145,6 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     ExportPlan& merged = result.plan;
     merged.folder = rootPath;
     merged.keepUnchanged = true;
-    merged.inputSets.resize(kPresetInputSetCount);
     // Each picture is loaded once for every platform: the same logo is then
     // reduced once for all of their pictures.
     PictureMap loaded = pictures;
@@ -172,7 +171,7 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
                 platform.remove(QLatin1String(own));
         ExportPlan plan = PlanExport(platform, loaded, in);
         for (ExportItem item : plan.items) {
-            merged.inputSets[item.inputSet] = plan.inputSets.value(item.inputSet);
+            merged.inputSets[item.inputs] = plan.inputSets[item.inputs];
             item.relativePath = prefix + rename(item.relativePath);
             merged.items.append(item);
         }

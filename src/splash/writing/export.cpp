@@ -88,7 +88,7 @@ bool IsJpegPath(const QString& relativePath)
     return relativePath.endsWith(QStringLiteral(".jpg"));
 }
 
-QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet, const QString& nameSuffix,
+QList<ExportItem> FlatExportItems(const SplashAry& targets, InputKey inputs, const QString& nameSuffix,
                                   PictureFormat format)
 {
     QList<ExportItem> items;
@@ -98,7 +98,7 @@ QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet, const 
             name.replace(name.size() - 4, 4, QStringLiteral(".jpg"));
         if (!nameSuffix.isEmpty())
             name.insert(name.indexOf(u'.'), nameSuffix);
-        items.append({target, name, inputSet});
+        items.append({target, name, inputs});
     }
     return items;
 }
@@ -149,12 +149,31 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
         items.append(item);
     }
 
+    // The input sets in order, and each item's place among them: a key
+    // without inputs is a fault of the plan, reported before anything is made.
+    std::vector<const SplashInputs*> sets;
+    std::vector<InputKey> keys;
+    for (const auto& [key, inputs] : settings.inputSets) {
+        keys.push_back(key);
+        sets.push_back(&inputs);
+    }
+    std::vector<std::size_t> setOf(std::size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto found = std::lower_bound(keys.begin(), keys.end(), items[i].inputs);
+        if (found == keys.end() || *found != items[i].inputs) {
+            SplashError error(QStringLiteral("The export has no inputs for this picture."));
+            error.setSubject(items[i].relativePath);
+            throw error;
+        }
+        setOf[std::size_t(i)] = std::size_t(found - keys.begin());
+    }
+
     // An item whose picture another one before it makes too (the same size,
     // kind, format and inputs: the scales of an image set, say) is not made
     // again: its file gets the other's bytes.
-    const auto sameInputs = [&settings](int a, int b) {
-        const SplashInputs& x = settings.inputSets.value(a);
-        const SplashInputs& y = settings.inputSets.value(b);
+    const auto sameInputs = [&sets](std::size_t a, std::size_t b) {
+        const SplashInputs& x = *sets[a];
+        const SplashInputs& y = *sets[b];
         return x.background.cacheKey() == y.background.cacheKey() && x.mainImage.cacheKey() == y.mainImage.cacheKey()
                && x.stretchBackground == y.stretchBackground && x.smoothBackground == y.smoothBackground
                && x.showMainImage == y.showMainImage
@@ -169,7 +188,7 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
             if (copyOf[std::size_t(j)] < 0 && earlier.target.Size.cx == item.target.Size.cx
                 && earlier.target.Size.cy == item.target.Size.cy && earlier.target.Is9patch == item.target.Is9patch
                 && IsJpegPath(earlier.relativePath) == IsJpegPath(item.relativePath)
-                && sameInputs(earlier.inputSet, item.inputSet))
+                && sameInputs(setOf[std::size_t(j)], setOf[std::size_t(i)]))
                 copyOf[std::size_t(i)] = j;
         }
     }
@@ -183,20 +202,20 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
     bool stop = false;
 
     // The reduced copies of each main image are made once, here, and shared.
-    std::vector<SplashCompositor> prepared(static_cast<std::size_t>(settings.inputSets.size()));
+    std::vector<SplashCompositor> prepared(sets.size());
     // A platform tree has many sets over the same one or two logos.
-    std::vector<qsizetype> preparedFor; // the sets whose copies were made
-    for (qsizetype set = 0; set < settings.inputSets.size(); ++set) {
-        const SplashInputs& inputs = settings.inputSets[set];
+    std::vector<std::size_t> preparedFor; // the sets whose copies were made
+    for (std::size_t set = 0; set < sets.size(); ++set) {
+        const SplashInputs& inputs = *sets[set];
         if (!inputs.showMainImage)
             continue;
-        const auto same = std::find_if(preparedFor.begin(), preparedFor.end(), [&](qsizetype earlier) {
-            return settings.inputSets[earlier].mainImage.cacheKey() == inputs.mainImage.cacheKey();
+        const auto same = std::find_if(preparedFor.begin(), preparedFor.end(), [&](std::size_t earlier) {
+            return sets[earlier]->mainImage.cacheKey() == inputs.mainImage.cacheKey();
         });
         if (same != preparedFor.end()) {
-            prepared[std::size_t(set)] = prepared[std::size_t(*same)];
+            prepared[set] = prepared[*same];
         } else {
-            prepared[std::size_t(set)].PrepareCopies(inputs.mainImage);
+            prepared[set].PrepareCopies(inputs.mainImage);
             preparedFor.push_back(set);
         }
     }
@@ -243,8 +262,8 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
                 if (size.isEmpty())
                     throw EmptyPictureError();
                 QImage canvas = state.Canvas(size);
-                const int set = std::clamp(item.inputSet, 0, int(settings.inputSets.size()) - 1);
-                state.compositors[std::size_t(set)].RenderInto(item.target, settings.inputSets[set], canvas);
+                const std::size_t set = setOf[std::size_t(index)];
+                state.compositors[set].RenderInto(item.target, *sets[set], canvas);
                 result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
                 WriteItem(item, writer,
                           IsJpegPath(item.relativePath) ? state.jpeg.Encode(canvas, settings.jpegQuality)

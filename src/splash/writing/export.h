@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compositor.h"
+#include "input_key.h"
 #include "target_list.h"
 
 #include <QByteArray>
@@ -25,16 +26,12 @@ QString ExportDoneMessage(const QString& folderWithDelimiter);
 // Throws SplashError for a picture without pixels.
 QByteArray EncodePng(const QImage& picture);
 
-// The input set of the light pictures and, when there is one, the dark set.
-inline constexpr int kLightSet = 0;
-inline constexpr int kDarkSet = 1;
-
 // One file of an export: the target to render, with which inputs, and where
 // the file goes below the export folder.
 struct ExportItem {
     TSplash target;
     QString relativePath; // "640x960.png", "res/drawable/splash.9.png"
-    int inputSet = 0;     // index into the export's input sets
+    InputKey inputs;      // which of the export's input sets it is made from
 };
 
 // How an export writes its pictures. Nine-patch pictures are always PNG.
@@ -51,7 +48,8 @@ QStringList RelativePaths(const QList<ExportItem>& items);
 
 // The items of a plain export: one file per target, named after its size
 // ("640x960.png", "640x960.jpg"; nine-patch pictures "426x320.9.png").
-QList<ExportItem> FlatExportItems(const SplashAry& targets, int inputSet = 0, const QString& nameSuffix = QString(),
+QList<ExportItem> FlatExportItems(const SplashAry& targets, InputKey inputs = kLightSplash,
+                                  const QString& nameSuffix = QString(),
                                   PictureFormat format = PictureFormat::Png);
 
 // A file an export wrote.
@@ -68,7 +66,7 @@ struct ExportedFile {
 QStringList NinePatchWarnings(const TSplash& target, const QImage& picture);
 
 struct ExportSettings {
-    QList<SplashInputs> inputSets; // at least one
+    InputSets inputSets; // one for every key the items name
     int threads = 0;               // 0: one per core
     int jpegQuality = kDefaultJpegQuality; // for the items whose names end in ".jpg"
     bool skipRepeatedPaths = false; // a path already written is not written again

@@ -21,7 +21,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
                     const ExportHooks& hooks)
 {
     const qsizetype count = targets.size();
-    const QList<ExportItem> items = FlatExportItems(targets, kLightSet, QString(), hooks.format);
+    const QList<ExportItem> items = FlatExportItems(targets, kLightSplash, QString(), hooks.format);
     TreeWriter writer(folder, RelativePaths(items));
 
     // Encoding and writing go to worker threads while the next target is
