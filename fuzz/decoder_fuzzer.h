@@ -2,7 +2,7 @@
 
 // One libFuzzer entry point per picture reader of the engine: the data go
 // through the reader as the loader drives it (signature, claimed size, then
-// the picture), and every refusal must be a PictureFormatError.
+// the picture), and every refusal must be a SplashError.
 
 #include "decoders/picture_decoder.h"
 
@@ -35,7 +35,7 @@ inline int FuzzDecoder(const PictureDecoder& decoder, const std::uint8_t* data, 
                 __builtin_trap(); // a reader returns a picture or throws
             return 0;
         }
-    } catch (const PictureFormatError&) {
+    } catch (const SplashError&) {
     } catch (const std::bad_alloc&) {
     }
     return 0;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         quorrin::Percent(options, QStringLiteral("opacity"), 100, 100);
         quorrin::Colour(options, QStringLiteral("background-color"));
         quorrin::Exclusive(options, "sizes", "preset");
-    } catch (const quorrin::UsageError& error) {
+    } catch (const quorrin::SplashError& error) {
         if (error.message.isEmpty())
             __builtin_trap(); // every refusal says why
     }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Unknown keys are kept, so they are named again; nothing else is.
         if (quorrin::ReadSetupFile(again, none) != options || none.size() != warnings.size())
             __builtin_trap(); // the window's saved setup would not be what it opened
-    } catch (const quorrin::UsageError& error) {
+    } catch (const quorrin::SplashError& error) {
         if (error.message.isEmpty())
             __builtin_trap(); // every refusal says why
     }

@@ -50,13 +50,6 @@ QString TExportFlow::InWindowWords(QString text) const
     return text;
 }
 
-namespace {
-
-// Ends an export that the user cancelled, between two targets.
-struct ExportCancelled {};
-
-} // namespace
-
 std::optional<QString> TExportFlow::Begin(QWidget* parent, const QString& startFolder, qsizetype count)
 {
     // A second click on Export while the window handles events between
@@ -87,7 +80,7 @@ void TExportFlow::Between(qsizetype index, qsizetype count)
     SetProgress(index, count - 1);
     QCoreApplication::processEvents();
     if (cancelled_)
-        throw ExportCancelled{};
+        throw SplashError(QString(), QString(), ErrorKind::Cancelled); // ends the export between two targets
 }
 
 void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written, const QStringList& setup,
@@ -107,8 +100,12 @@ bool TExportFlow::Completed(const std::function<void()>& work, const qsizetype& 
 {
     try {
         work();
-    } catch (const ExportCancelled&) {
+    } catch (const SplashError& error) {
         Ended();
+        if (error.kind() != ErrorKind::Cancelled) {
+            ClearProgress(); // the error says what happened
+            throw;
+        }
         // A platform's tree is written whole or not at all.
         progressBar_->setFormat(whole ? Text("ExportCancelledWhole") : Text("ExportCancelled").arg(written));
         return false;

@@ -51,7 +51,7 @@ public:
 
     // Exports the plan that makePlan makes for the chosen folder (a platform
     // tree, or light and dark sets), as Run does, the preview following it.
-    // Throws ExportFailure at the first file that cannot be written.
+    // Throws SplashError at the first file that cannot be written.
     std::optional<QString> RunPlan(QWidget* parent, const QString& startFolder,
                                    const std::function<ExportPlan(const QString& folder)>& makePlan,
                                    SplashCompositor& compositor);

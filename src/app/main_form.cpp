@@ -113,12 +113,8 @@ void TMainForm::ReportError(std::exception_ptr error) noexcept
     try {
         std::rethrow_exception(error);
     } catch (const SplashError& e) {
-        text = e.message();
+        text = ErrorHeadline(e);
         details = e.details();
-    } catch (const ExportFailure& e) {
-        text = e.message;
-    } catch (const UsageError& e) {
-        text = e.message;
     } catch (const std::bad_alloc&) {
         text = QStringLiteral("Out of memory.");
     } catch (const std::exception& e) {

@@ -57,7 +57,7 @@ std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
         return std::nullopt;
     try {
         return Colour(KeptOptions, name);
-    } catch (const UsageError&) {
+    } catch (const SplashError&) {
         return std::nullopt;
     }
 }

@@ -178,17 +178,12 @@ bool TMainForm::OpenSetup(const QString& path)
         checked.remove(kSizesTextOption);
         PlanExport(checked, loaded);
         ApplySetup(options, std::move(pictures));
-    } catch (const UsageError& error) {
-        Dialogs->ShowError(this, error.message.startsWith(native) ? error.message : native + QStringLiteral(": ") + error.message,
-                           QString());
+    } catch (const SplashError& error) {
+        const QString headline = ErrorHeadline(error);
+        Dialogs->ShowError(this, headline.startsWith(native) ? headline : native + QStringLiteral(": ") + headline,
+                           error.details());
         if (!QFileInfo::exists(path))
             ForgetSetup(path);
-        return false;
-    } catch (const ExportFailure& failure) {
-        Dialogs->ShowError(this, native + QStringLiteral(": ") + failure.message, QString());
-        return false;
-    } catch (const SplashError& error) {
-        Dialogs->ShowError(this, native + QStringLiteral(": ") + error.message(), error.details());
         return false;
     }
     SetSetupPath(path);

@@ -47,7 +47,7 @@ struct TPictureSets {
     // they stand for.
     void AddTo(Options& options, PictureMap& pictures) const;
     // The sets a setup's options describe, every file loaded. Throws
-    // SplashError for a picture that cannot be loaded and UsageError for a
+    // SplashError for a picture that cannot be loaded and of ErrorKind::Usage for a
     // colour that is not one.
     static TPictureSets FromOptions(const Options& options);
 };

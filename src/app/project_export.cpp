@@ -50,10 +50,8 @@ void TMainForm::ExportIntoProject()
         Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("ProjectDone"))
                                        .arg(changed)
                                        .arg(QDir::toNativeSeparators(*folder)));
-    } catch (const ExportFailure& failure) {
-        Dialogs->ShowError(this, failure.message, QString());
-    } catch (const UsageError& error) {
-        Dialogs->ShowError(this, error.message, QString());
+    } catch (const SplashError& error) {
+        Dialogs->ShowError(this, ErrorText(error), QString());
     }
 }
 

@@ -113,36 +113,36 @@ Options ParseArguments(const QStringList& arguments)
                 if (argument == u"-h")
                     return {{QStringLiteral("help"), QString()}};
                 const QString name = argument.mid(1).section(u'=', 0, 0);
-                throw UsageError{FindOption(name)
+                throw SplashError::Usage(FindOption(name)
                                      ? QStringLiteral("unknown option \"%1\": options begin with two dashes, as in --%2.")
                                            .arg(Printable(argument), name)
-                                     : QStringLiteral("unknown option \"%1\"%2").arg(Printable(argument), Suggestion(name))};
+                                     : QStringLiteral("unknown option \"%1\"%2").arg(Printable(argument), Suggestion(name)));
             }
-            throw UsageError{StrayArgument(argument)};
+            throw SplashError::Usage(StrayArgument(argument));
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
         const CommandOption* option = FindOption(name);
         if (!option)
-            throw UsageError{QStringLiteral("unknown option \"--%1\"%2").arg(Printable(name), Suggestion(name))};
+            throw SplashError::Usage(QStringLiteral("unknown option \"--%1\"%2").arg(Printable(name), Suggestion(name)));
         if (options.contains(name))
-            throw UsageError{QStringLiteral("--%1 is given twice.").arg(name)};
+            throw SplashError::Usage(QStringLiteral("--%1 is given twice.").arg(name));
         QString value;
         if (!option->value) {
             if (equals >= 0)
-                throw UsageError{QStringLiteral("--%1 takes no value.").arg(name)};
+                throw SplashError::Usage(QStringLiteral("--%1 takes no value.").arg(name));
         } else if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else {
             if (i + 1 >= arguments.size())
-                throw UsageError{QStringLiteral("--%1 needs a value: --%1 %2.").arg(name, QLatin1String(option->value))};
+                throw SplashError::Usage(QStringLiteral("--%1 needs a value: --%1 %2.").arg(name, QLatin1String(option->value)));
             value = arguments[++i];
             if (value.startsWith(QStringLiteral("--")))
-                throw UsageError{QStringLiteral("--%1 needs a value (%2), not the option \"%3\".")
-                                     .arg(name, QLatin1String(option->value), Printable(value))};
+                throw SplashError::Usage(QStringLiteral("--%1 needs a value (%2), not the option \"%3\".")
+                                     .arg(name, QLatin1String(option->value), Printable(value)));
         }
         if (option->value && value.isEmpty())
-            throw UsageError{QStringLiteral("--%1 needs a value that is not empty.").arg(name)};
+            throw SplashError::Usage(QStringLiteral("--%1 needs a value that is not empty.").arg(name));
         if (option->value && (qstrcmp(option->value, "FILE") == 0 || qstrcmp(option->value, "DIR") == 0))
             value = FilePath(value);
         options.insert(name, value);

@@ -7,7 +7,7 @@
 
 namespace quorrin {
 
-// The options of arguments (arguments[0] is the program). Throws UsageError.
+// The options of arguments (arguments[0] is the program). Throws SplashError (ErrorKind::Usage).
 Options ParseArguments(const QStringList& arguments);
 
 // The usage that --help prints.

@@ -109,67 +109,61 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
     };
     const bool project = options.contains(QStringLiteral("project"));
     if (!project && options.contains(kProjectOutsideOption))
-        throw UsageError{QStringLiteral("the setup file's \"project\" is \"%1\", outside the setup file's folder: a "
+        throw SplashError::Usage(QStringLiteral("the setup file's \"project\" is \"%1\", outside the setup file's folder: a "
                                         "setup file may only name a project below its own folder. Give --project DIR "
                                         "to export there.")
-                             .arg(Printable(QDir::toNativeSeparators(options[kProjectOutsideOption]), 200))};
+                             .arg(Printable(QDir::toNativeSeparators(options[kProjectOutsideOption]), 200)));
     if (project && options.contains(QStringLiteral("export")))
-        throw UsageError{QStringLiteral("--project and --export exclude each other.")};
+        throw SplashError::Usage(QStringLiteral("--project and --export exclude each other."));
     for (const char* name : {"dry-run", "remove", "check", "web-index"})
         if (!project && options.contains(QLatin1String(name)))
-            throw UsageError{QStringLiteral("--%1 goes with --project.").arg(QLatin1String(name))};
+            throw SplashError::Usage(QStringLiteral("--%1 goes with --project.").arg(QLatin1String(name)));
     if (options.contains(QStringLiteral("check")) + options.contains(QStringLiteral("remove")) > 1
         || (options.contains(QStringLiteral("check")) && options.contains(QStringLiteral("dry-run"))))
-        throw UsageError{QStringLiteral("--check goes alone, without --remove or --dry-run.")};
+        throw SplashError::Usage(QStringLiteral("--check goes alone, without --remove or --dry-run."));
     ExportPlan plan;
     QString root;
     int code = 0;
-    try {
-        PlanProgress progress;
-        progress.picture = [&](const ExportedFile& file) {
-            ++report.written;
-            report.bytes += file.bytes;
-            report.files.append(FileJson(file));
-            for (const QString& warning : file.warnings)
-                warn(file.item.relativePath + QStringLiteral(": ") + warning);
-            if (!json)
-                out << Native(root + file.item.relativePath) << '\n';
-        };
-        progress.text = [&](const TextFile& text) {
-            ++report.written;
-            report.bytes += text.contents.size();
-            report.files.append(QJsonObject{{QStringLiteral("path"), text.relativePath},
-                                            {QStringLiteral("bytes"), double(text.contents.size())}});
-            if (!json)
-                out << Native(root + text.relativePath) << '\n';
-        };
-        progress.removed = [&](const QString& path) {
-            report.removed.append(path);
-            if (!json)
-                out << "Removed " << Native(root + path) << '\n';
-        };
-        progress.warning = warn;
-        if (project) {
-            root = WithTrailingDelimiter(options[QStringLiteral("project")]);
-            report.folder = options[QStringLiteral("project")];
-            code = RunProject(options, out, in, json, progress, report.project);
-            if (!json && !options.contains(QStringLiteral("dry-run")) && !options.contains(QStringLiteral("check")))
-                out << (report.written + report.removed.size() == 0
-                            ? QStringLiteral("Nothing to change in %1\n").arg(Native(root))
-                            : QStringLiteral("Changed %1 files in %2\n").arg(report.written + report.removed.size()).arg(Native(root)));
-            return code;
-        }
-        plan = MakePlan(options, &in);
-        report.targets = plan.targetCount;
-        for (const QString& warning : plan.warnings)
-            warn(warning);
-        root = WithTrailingDelimiter(plan.folder);
-        WritePlan(plan, progress);
-    } catch (const ExportFailure& failure) {
-        report.error = failure.message;
-        err << "quorrin: " << failure.message << '\n';
-        return 1;
+    PlanProgress progress;
+    progress.picture = [&](const ExportedFile& file) {
+        ++report.written;
+        report.bytes += file.bytes;
+        report.files.append(FileJson(file));
+        for (const QString& warning : file.warnings)
+            warn(file.item.relativePath + QStringLiteral(": ") + warning);
+        if (!json)
+            out << Native(root + file.item.relativePath) << '\n';
+    };
+    progress.text = [&](const TextFile& text) {
+        ++report.written;
+        report.bytes += text.contents.size();
+        report.files.append(QJsonObject{{QStringLiteral("path"), text.relativePath},
+                                        {QStringLiteral("bytes"), double(text.contents.size())}});
+        if (!json)
+            out << Native(root + text.relativePath) << '\n';
+    };
+    progress.removed = [&](const QString& path) {
+        report.removed.append(path);
+        if (!json)
+            out << "Removed " << Native(root + path) << '\n';
+    };
+    progress.warning = warn;
+    if (project) {
+        root = WithTrailingDelimiter(options[QStringLiteral("project")]);
+        report.folder = options[QStringLiteral("project")];
+        code = RunProject(options, out, in, json, progress, report.project);
+        if (!json && !options.contains(QStringLiteral("dry-run")) && !options.contains(QStringLiteral("check")))
+            out << (report.written + report.removed.size() == 0
+                        ? QStringLiteral("Nothing to change in %1\n").arg(Native(root))
+                        : QStringLiteral("Changed %1 files in %2\n").arg(report.written + report.removed.size()).arg(Native(root)));
+        return code;
     }
+    plan = MakePlan(options, &in);
+    report.targets = plan.targetCount;
+    for (const QString& warning : plan.warnings)
+        warn(warning);
+    root = WithTrailingDelimiter(plan.folder);
+    WritePlan(plan, progress);
     for (const QString& line : plan.setup)
         report.setup.append(line);
     if (!json) {
@@ -180,6 +174,18 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
             out << "\nTo use them:\n" << plan.setup.join(u'\n') << '\n';
     }
     return code;
+}
+
+// Reports the error that ended a run; returns the exit code: 2 for a usage
+// error, which --help may help with, 1 for every other.
+int Failed(const SplashError& error, QTextStream& err, Report& report)
+{
+    report.error = ErrorText(error);
+    err << "quorrin: " << report.error << '\n';
+    if (error.kind() != ErrorKind::Usage)
+        return 1;
+    err << "Try 'quorrin --help' for more information.\n";
+    return 2;
 }
 
 } // namespace
@@ -195,9 +201,9 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
     int code = 0;
     try {
         if (!undecodable.isEmpty())
-            throw UsageError{QStringLiteral("argument %1 is not text in this system's encoding: rename what it names "
+            throw SplashError::Usage(QStringLiteral("argument %1 is not text in this system's encoding: rename what it names "
                                             "with UTF-8 characters.")
-                                 .arg(undecodable.first())};
+                                 .arg(undecodable.first()));
         Options options = ParseArguments(arguments);
         if (options.contains(QStringLiteral("setup"))) {
             QStringList setupWarnings;
@@ -216,10 +222,10 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         } else {
             code = Export(options, out, err, in, json, report);
         }
-    } catch (const UsageError& error) {
-        report.error = error.message;
-        err << "quorrin: " << error.message << '\n' << "Try 'quorrin --help' for more information.\n";
-        code = 2;
+    } catch (const SplashError& error) {
+        code = Failed(error, err, report);
+    } catch (const std::bad_alloc&) {
+        code = Failed(SplashError(QStringLiteral("Out of memory."), QString(), ErrorKind::OutOfMemory), err, report);
     }
     if (json)
         PrintJson(out, report, code, clock.nsecsElapsed() / 1e9);

@@ -58,13 +58,7 @@ int Check(const QDir& root, const ProjectPlan& project, QTextStream& out, bool j
     settings.inputSets = project.plan.inputSets;
     settings.skipRepeatedPaths = true;
     settings.jpegQuality = project.plan.jpegQuality;
-    QList<ExportedFile> made;
-    try {
-        made = ExportItems(project.plan.items, aside.path(), settings);
-    } catch (const SplashError& error) {
-        throw ExportFailure{error.message()};
-    }
-    for (const ExportedFile& file : made) {
+    for (const ExportedFile& file : ExportItems(project.plan.items, aside.path(), settings)) {
         const QString& path = file.item.relativePath;
         if (Existing(root, path) != Existing(QDir(aside.path()), path))
             stale[PlatformOf(project.layout, path)]

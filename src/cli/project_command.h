@@ -22,7 +22,7 @@ struct ProjectReport {
 // The export into options["project"], a dry run of it (--dry-run), its
 // removal (--remove) or a check (--check). progress reports the files as
 // WritePlan does; lines go to out unless json. Returns the exit code; throws
-// UsageError and ExportFailure as MakePlan and WritePlan do.
+// SplashError as MakePlan and WritePlan do.
 int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool json, const PlanProgress& progress,
                ProjectReport& report);
 

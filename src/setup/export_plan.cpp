@@ -105,22 +105,11 @@ QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& writte
     return warnings;
 }
 
-QString ErrorText(const SplashError& error)
-{
-    QString text = error.message();
-    if (!error.details().isEmpty())
-        text += u' ' + error.details();
-    if (!error.subject().isEmpty())
-        text = error.subject() + QStringLiteral(": ") + text;
-    return text;
-}
-
-
 ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
 {
     Exclusive(options, "sizes", "preset");
     if (options.contains(kSizesTextOption) && options.contains(QStringLiteral("preset")))
-        throw UsageError{QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they exclude each other.")};
+        throw SplashError::Usage(QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they exclude each other."));
     Exclusive(options, "background", "background-color");
     Exclusive(options, "dark-background", "dark-background-color");
 
@@ -129,35 +118,35 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         const QString preset = options[QStringLiteral("preset")];
         const std::optional<ExportLayout> named = PresetLayout(preset);
         if (!named)
-            throw UsageError{QStringLiteral("--preset takes android, ios, web or all, not \"%1\".").arg(Printable(preset))};
+            throw SplashError::Usage(QStringLiteral("--preset takes android, ios, web or all, not \"%1\".").arg(Printable(preset)));
         layout = *named;
     }
     const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
     if (ninePatch && layout != ExportLayout::Android && layout != ExportLayout::All)
-        throw UsageError{QStringLiteral("--nine-patch goes with --preset android or --preset all.")};
+        throw SplashError::Usage(QStringLiteral("--nine-patch goes with --preset android or --preset all."));
     for (const char* androidOnly : {"icon-background-color", "branding", "dark-icon-background-color", "dark-branding"})
         if (options.contains(QLatin1String(androidOnly)) && layout != ExportLayout::Android && layout != ExportLayout::All)
-            throw UsageError{QStringLiteral("--%1 goes with --preset android or --preset all.").arg(QLatin1String(androidOnly))};
+            throw SplashError::Usage(QStringLiteral("--%1 goes with --preset android or --preset all.").arg(QLatin1String(androidOnly)));
     // A night theme item needs its day one: without it the light appearance
     // would name nothing.
     for (const char* name : {"icon-background-color", "branding"})
         if (options.contains(QStringLiteral("dark-") + QLatin1String(name)) && !options.contains(QLatin1String(name)))
-            throw UsageError{QStringLiteral("--dark-%1 goes with --%1: without it, the light appearance's theme item "
+            throw SplashError::Usage(QStringLiteral("--dark-%1 goes with --%1: without it, the light appearance's theme item "
                                             "would name nothing.")
-                                 .arg(QLatin1String(name))};
+                                 .arg(QLatin1String(name)));
     QString webPath = options.value(QStringLiteral("web-path"));
     if (options.contains(QStringLiteral("web-path"))) {
         if (layout != ExportLayout::Web && layout != ExportLayout::All)
-            throw UsageError{QStringLiteral("--web-path goes with --preset web or --preset all.")};
+            throw SplashError::Usage(QStringLiteral("--web-path goes with --preset web or --preset all."));
         if (webPath.isEmpty() || HasControlCharacter(webPath) || webPath.contains(u'"'))
-            throw UsageError{QStringLiteral("--web-path takes a path such as /splash/, not \"%1\".").arg(Printable(webPath))};
+            throw SplashError::Usage(QStringLiteral("--web-path takes a path such as /splash/, not \"%1\".").arg(Printable(webPath)));
         if (!webPath.endsWith(u'/'))
             webPath += u'/';
     }
     if (options.contains(QStringLiteral("icons")) && layout == ExportLayout::Flat)
-        throw UsageError{QStringLiteral("--icons goes with --preset (or --project): the app icons of its platforms.")};
+        throw SplashError::Usage(QStringLiteral("--icons goes with --preset (or --project): the app icons of its platforms."));
     if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
-        throw UsageError{QStringLiteral("--logo-width goes with --preset.")};
+        throw SplashError::Usage(QStringLiteral("--logo-width goes with --preset."));
     std::optional<double> logoWidth;
     if (options.contains(QStringLiteral("logo-width"))) // a logo under 1 dp or point would have no pixel
         logoWidth = Number(options, QStringLiteral("logo-width"), 0, 1, 10000);
@@ -169,10 +158,10 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
         if (name == u"jpeg" || name == u"jpg")
             format = PictureFormat::Jpeg;
         else if (name != u"png")
-            throw UsageError{QStringLiteral("--format takes png or jpeg, not \"%1\".").arg(Printable(name))};
+            throw SplashError::Usage(QStringLiteral("--format takes png or jpeg, not \"%1\".").arg(Printable(name)));
     }
     if (options.contains(QStringLiteral("quality")) && format != PictureFormat::Jpeg)
-        throw UsageError{QStringLiteral("--quality goes with --format jpeg.")};
+        throw SplashError::Usage(QStringLiteral("--quality goes with --format jpeg."));
 
     ExportPlan plan;
     plan.jpegQuality = int(Number(options, QStringLiteral("quality"), kDefaultJpegQuality, 1, 100));
@@ -230,15 +219,14 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
                 targets = ParseSplashSizes(lines);
                 for (const SkippedSizeLine& skipped : SkippedSizeLines(lines))
                     plan.warnings.append(SkippedLineWarning(name, skipped));
-            } catch (const SizeConversionError& error) {
-                throw ExportFailure{QStringLiteral("%1:%2: '%3' is not a valid integer value for Integer type")
-                                        .arg(name)
-                                        .arg(error.line())
-                                        .arg(Printable(error.piece()))};
+            } catch (SplashError& error) {
+                if (error.line() > 0) // a piece of a size line that is not a number
+                    error.setSubject(name);
+                throw;
             }
             if (targets.isEmpty())
-                throw ExportFailure{QStringLiteral("no target in %1: no line holds a size such as \"640 x 960\".")
-                                        .arg(name)};
+                throw SplashError(QStringLiteral("no target in %1: no line holds a size such as \"640 x 960\".")
+                                        .arg(name));
         } else {
             targets = ParseSplashSizes(DefaultSizeLines());
         }
@@ -359,13 +347,13 @@ void CheckExportLevel(const Options& options)
     const bool android = *layout == ExportLayout::Android || *layout == ExportLayout::All;
     const bool ios = *layout == ExportLayout::Ios || *layout == ExportLayout::All;
     if (android && name == u"res")
-        throw UsageError{QStringLiteral("--export \"%1\" would make res/res, which Android's resource compiler "
+        throw SplashError::Usage(QStringLiteral("--export \"%1\" would make res/res, which Android's resource compiler "
                                         "refuses: the Android preset writes res/ itself. Give --export \"%2\".")
-                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200))};
+                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200)));
     if (ios && name.endsWith(QStringLiteral(".xcassets"), Qt::CaseInsensitive))
-        throw UsageError{QStringLiteral("--export \"%1\" would put an asset catalogue inside the catalogue: the iOS "
+        throw SplashError::Usage(QStringLiteral("--export \"%1\" would put an asset catalogue inside the catalogue: the iOS "
                                         "preset writes Assets.xcassets itself. Give --export \"%2\".")
-                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200))};
+                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200)));
 }
 
 // Makes the export folder where it is missing.
@@ -382,87 +370,70 @@ void MakeFolder(const QString& folder)
                                    error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
 }
 
-// Runs work; the engine's errors leave it as ExportFailure.
-template <class Work>
-auto AsExportFailure(Work&& work)
-{
-    try {
-        return work();
-    } catch (const SplashError& error) {
-        throw ExportFailure{ErrorText(error)};
-    } catch (const std::bad_alloc&) {
-        throw ExportFailure{QStringLiteral("Out of memory.")};
-    }
-}
-
 } // namespace
 
 ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in)
 {
-    return AsExportFailure([&] { return Plan(options, pictures, in); });
+    return Plan(options, pictures, in);
 }
 
 ExportPlan MakePlan(const Options& options, QIODevice* in)
 {
     if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
-        throw UsageError{QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's folder: a "
+        throw SplashError::Usage(QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's folder: a "
                                         "setup file may only export below its own folder. Give --export DIR to "
                                         "export there.")
-                             .arg(Printable(QDir::toNativeSeparators(options[kExportOutsideOption]), 200))};
+                             .arg(Printable(QDir::toNativeSeparators(options[kExportOutsideOption]), 200)));
     if (!options.contains(QStringLiteral("export")))
-        throw UsageError{QStringLiteral("--export DIR is required.")};
+        throw SplashError::Usage(QStringLiteral("--export DIR is required."));
     CheckExportLevel(options);
-    return AsExportFailure([&] {
-        ExportPlan plan = Plan(options, {}, in);
-        plan.folder = options[QStringLiteral("export")];
-        MakeFolder(plan.folder);
-        AddReplacedFormats(plan);
-        return plan;
-    });
+    ExportPlan plan = Plan(options, {}, in);
+    plan.folder = options[QStringLiteral("export")];
+    MakeFolder(plan.folder);
+    AddReplacedFormats(plan);
+    return plan;
 }
 
 void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
 {
-    AsExportFailure([&] {
-        QStringList paths = RelativePaths(plan.items);
-        for (const TextFile& text : plan.texts)
-            paths.append(text.relativePath);
-        // Every file is made beside its name first; only when all are made do
-        // they take their names, so that a failure leaves the tree as it was.
-        TreeWriter writer(plan.folder, paths, plan.otherVariants);
-        if (plan.keepUnchanged)
-            writer.KeepUnchanged();
-        CheckOwnFiles(plan, writer);
-        ExportSettings settings;
-        settings.inputSets = plan.inputSets;
-        settings.skipRepeatedPaths = true;
-        settings.jpegQuality = plan.jpegQuality;
-        settings.made = progress.made;
-        const QList<ExportedFile> pictures = StageItems(plan.items, writer, settings);
-        for (const TextFile& text : plan.texts) {
-            try {
-                writer.Stage(text.relativePath, text.contents);
-            } catch (SplashError& error) {
-                error.setSubject(text.relativePath);
-                throw;
-            }
+    QStringList paths = RelativePaths(plan.items);
+    for (const TextFile& text : plan.texts)
+        paths.append(text.relativePath);
+    // Every file is made beside its name first; only when all are made do
+    // they take their names, so that a failure leaves the tree as it was.
+    TreeWriter writer(plan.folder, paths, plan.otherVariants);
+    if (plan.keepUnchanged)
+        writer.KeepUnchanged();
+    CheckOwnFiles(plan, writer);
+    ExportSettings settings;
+    settings.inputSets = plan.inputSets;
+    settings.skipRepeatedPaths = true;
+    settings.jpegQuality = plan.jpegQuality;
+    settings.made = progress.made;
+    const QList<ExportedFile> pictures = StageItems(plan.items, writer, settings);
+    for (const TextFile& text : plan.texts) {
+        try {
+            writer.Stage(text.relativePath, text.contents);
+        } catch (SplashError& error) {
+            error.setSubject(text.relativePath);
+            throw;
         }
-        const TreeCommit commit = writer.CommitAll();
-        const QSet<QString> placed(commit.placed.cbegin(), commit.placed.cend());
-        for (const ExportedFile& picture : pictures)
-            if (placed.contains(picture.item.relativePath) && progress.picture)
-                progress.picture(picture);
-        for (const TextFile& text : plan.texts)
-            if (placed.contains(text.relativePath) && progress.text)
-                progress.text(text);
-        for (const QString& path : commit.removed)
-            if (progress.removed)
-                progress.removed(path);
-        ThrowOnLeftOver(commit);
-        for (const QString& warning : UnnamedInImageSets(plan, paths))
-            if (progress.warning)
-                progress.warning(warning);
-    });
+    }
+    const TreeCommit commit = writer.CommitAll();
+    const QSet<QString> placed(commit.placed.cbegin(), commit.placed.cend());
+    for (const ExportedFile& picture : pictures)
+        if (placed.contains(picture.item.relativePath) && progress.picture)
+            progress.picture(picture);
+    for (const TextFile& text : plan.texts)
+        if (placed.contains(text.relativePath) && progress.text)
+            progress.text(text);
+    for (const QString& path : commit.removed)
+        if (progress.removed)
+            progress.removed(path);
+    ThrowOnLeftOver(commit);
+    for (const QString& warning : UnnamedInImageSets(plan, paths))
+        if (progress.warning)
+            progress.warning(warning);
 }
 
 } // namespace quorrin

@@ -16,11 +16,6 @@ class QIODevice;
 
 namespace quorrin {
 
-// A failed export, with what it is about.
-struct ExportFailure {
-    QString message;
-};
-
 // Everything an export writes, made from its options before any file is.
 struct ExportPlan {
     QString folder;
@@ -48,7 +43,7 @@ ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODev
 
 // The plan of the options (by the command line's names), with every picture
 // loaded and the export folder made. in is standard input, for "--sizes -".
-// Throws UsageError for options that do not go together, ExportFailure for
+// Throws SplashError: of ErrorKind::Usage for options that do not go together, for
 // a picture or size list that cannot be read or a folder that cannot be made.
 ExportPlan MakePlan(const Options& options, QIODevice* in = nullptr);
 
@@ -70,7 +65,7 @@ struct PlanProgress {
 
 // Writes the plan's pictures and text files beside their names, then gives
 // them their names, then removes the other variants' files. Throws
-// ExportFailure at the first file that cannot be made, leaving the tree as it
+// SplashError at the first file that cannot be made, leaving the tree as it
 // was; and, after the names are given, naming every file that could not be
 // placed or removed.
 void WritePlan(const ExportPlan& plan, const PlanProgress& progress);

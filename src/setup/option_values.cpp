@@ -14,11 +14,11 @@ double Number(const Options& options, const QString& name, double fallback, doub
     bool ok = false;
     const double value = options[name].toDouble(&ok);
     if (!ok || !(value >= minimum && value <= maximum))
-        throw UsageError{QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\".")
+        throw SplashError::Usage(QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\".")
                              .arg(name)
                              .arg(minimum)
                              .arg(maximum)
-                             .arg(Printable(options[name]))};
+                             .arg(Printable(options[name])));
     return value;
 }
 
@@ -50,43 +50,20 @@ std::optional<QColor> Colour(const Options& options, const QString& name)
         colour = QColor::fromString(text);
     }
     if (!colour.isValid())
-        throw UsageError{QStringLiteral("--%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
-                             .arg(name, Printable(text))};
+        throw SplashError::Usage(QStringLiteral("--%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
+                             .arg(name, Printable(text)));
     return colour;
 }
 
 void Exclusive(const Options& options, const char* a, const char* b)
 {
     if (options.contains(QLatin1String(a)) && options.contains(QLatin1String(b)))
-        throw UsageError{QStringLiteral("--%1 and --%2 exclude each other.").arg(QLatin1String(a), QLatin1String(b))};
+        throw SplashError::Usage(QStringLiteral("--%1 and --%2 exclude each other.").arg(QLatin1String(a), QLatin1String(b)));
 }
 
 QString FilePath(const QString& path)
 {
     return path.startsWith(u':') ? QStringLiteral("./") + path : path;
-}
-
-QString Printable(const QString& text, qsizetype maxLength)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (out.size() >= maxLength) {
-            out += QStringLiteral("...");
-            break;
-        }
-        const char16_t u = c.unicode();
-        if (u == u'\t')
-            out += QStringLiteral("\\t");
-        else if (u == u'\n')
-            out += QStringLiteral("\\n");
-        else if (u == u'\r')
-            out += QStringLiteral("\\r");
-        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QChar(u'0'));
-        else
-            out += c;
-    }
-    return out;
 }
 
 qsizetype EditDistance(const QString& a, const QString& b)

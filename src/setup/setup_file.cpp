@@ -63,7 +63,7 @@ const QList<QStringList> kAlternatives = {
 
 [[noreturn]] void Wrong(const QString& file, const QString& key, const QString& expected)
 {
-    throw UsageError{QStringLiteral("%1: \"%2\" must be %3.").arg(QDir::toNativeSeparators(file), key, expected)};
+    throw SplashError::Usage(QStringLiteral("%1: \"%2\" must be %3.").arg(QDir::toNativeSeparators(file), key, expected));
 }
 
 // The value a key may take, checked where the file names it.
@@ -73,7 +73,7 @@ void CheckValue(const QString& file, const QString& name, const QString& option,
     const auto refuse = [&](const QString& expected) -> void {
         const QString shown = value.isString() ? u'"' + Printable(value.toString()) + u'"'
                                                : QString::number(value.toDouble(), 'g', 17);
-        throw UsageError{QStringLiteral("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected)};
+        throw SplashError::Usage(QStringLiteral("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected));
     };
     const QString text = value.toString().toLower();
     if (option == u"preset" && !QStringList({"android", "ios", "web", "all"}).contains(text))
@@ -83,7 +83,7 @@ void CheckValue(const QString& file, const QString& name, const QString& option,
     if (option.endsWith(QStringLiteral("color"))) {
         try {
             Colour(Options{{option, value.toString()}}, option);
-        } catch (const UsageError&) {
+        } catch (const SplashError&) {
             refuse(QStringLiteral("a colour is #RRGGBB, #RRGGBBAA or a name such as white"));
         }
     }
@@ -144,8 +144,8 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
                 Wrong(file, name, QStringLiteral("a path"));
             const QString path = value.toString();
             if (HasControlCharacter(path))
-                throw UsageError{QStringLiteral("%1: \"%2\" holds a control character (\"%3\"): a path is plain text.")
-                                     .arg(QDir::toNativeSeparators(file), name, Printable(path))};
+                throw SplashError::Usage(QStringLiteral("%1: \"%2\" holds a control character (\"%3\"): a path is plain text.")
+                                     .arg(QDir::toNativeSeparators(file), name, Printable(path)));
             const QString absolute = QDir::cleanPath(base.absoluteFilePath(FilePath(path)));
             // A setup file is a document that others send: it may aim an
             // export only below its own folder.
@@ -192,33 +192,33 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
     case BoundedRead::Status::Read:
         break;
     case BoundedRead::Status::NotRegular:
-        throw UsageError{QStringLiteral("%1: it is %2, not a setup file.").arg(native, file.reason)};
+        throw SplashError::Usage(QStringLiteral("%1: it is %2, not a setup file.").arg(native, file.reason));
     case BoundedRead::Status::TooLarge:
-        throw UsageError{QStringLiteral("%1: larger than 1 MiB: too large for a setup file.").arg(native)};
+        throw SplashError::Usage(QStringLiteral("%1: larger than 1 MiB: too large for a setup file.").arg(native));
     case BoundedRead::Status::Failed:
-        throw UsageError{QStringLiteral("%1: %2").arg(native, file.reason)};
+        throw SplashError::Usage(QStringLiteral("%1: %2").arg(native, file.reason));
     }
     if (file.data.startsWith("\xEF\xBB\xBF"))
         file.data.remove(0, 3);
     if (const std::optional<QString> encoding = NotUtf8(file.data))
-        throw UsageError{QStringLiteral("%1: not UTF-8%2: save it as UTF-8.").arg(native, *encoding)};
+        throw SplashError::Usage(QStringLiteral("%1: not UTF-8%2: save it as UTF-8.").arg(native, *encoding));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
     if (error.error != QJsonParseError::NoError)
-        throw UsageError{QStringLiteral("%1: not a setup file: %2 at byte %3.")
+        throw SplashError::Usage(QStringLiteral("%1: not a setup file: %2 at byte %3.")
                              .arg(native, error.errorString())
-                             .arg(error.offset)};
+                             .arg(error.offset));
     if (!document.isObject())
-        throw UsageError{QStringLiteral("%1: not a setup file: a JSON object is expected.").arg(native)};
+        throw SplashError::Usage(QStringLiteral("%1: not a setup file: a JSON object is expected.").arg(native));
     // Qt's reader drops a byte order mark at the start of a key, so that
     // "\uFEFFdark" would read as "dark" yet not be found as it: a mark inside
     // the document is refused.
     if (file.data.contains("\xEF\xBB\xBF") || file.data.toLower().contains("\\ufeff"))
-        throw UsageError{QStringLiteral("%1: not a setup file: it holds a byte order mark (U+FEFF) after its start, an "
+        throw SplashError::Usage(QStringLiteral("%1: not a setup file: it holds a byte order mark (U+FEFF) after its start, an "
                                         "invisible character that can make one key look like another.")
-                             .arg(native)};
+                             .arg(native));
     if (const QString twice = FirstRepeatedKey(file.data); !twice.isEmpty())
-        throw UsageError{QStringLiteral("%1: \"%2\" is given twice; give each key once.").arg(native, twice)};
+        throw SplashError::Usage(QStringLiteral("%1: \"%2\" is given twice; give each key once.").arg(native, twice));
 
     QJsonObject object = document.object();
     const QJsonValue version = object.take(QStringLiteral("version"));

@@ -40,7 +40,7 @@ inline constexpr qint64 kMaxSetupFileBytes = 1024 * 1024;
 //   "version": 1
 // Absent keys take the defaults; an unknown key is a warning; a wrong value,
 // a key given twice, a path with a control character, a file that is not
-// UTF-8 or not a regular file throws UsageError naming the file and the key.
+// UTF-8 or not a regular file throws SplashError (ErrorKind::Usage) naming the file and the key.
 Options ReadSetupFile(const QString& path, QStringList& warnings);
 
 // The setup file at path that ReadSetupFile reads as options: paths are

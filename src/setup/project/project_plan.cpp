@@ -87,16 +87,6 @@ QStringList HeadLines(const QByteArray& html)
     return lines;
 }
 
-template <class Work>
-auto Failing(Work&& work)
-{
-    try {
-        return work();
-    } catch (const SplashError& error) {
-        throw ExportFailure{error.details().isEmpty() ? error.message() : error.message() + u' ' + error.details()};
-    }
-}
-
 } // namespace
 
 ProjectRecord ReadProjectRecord(const QString& root)
@@ -124,14 +114,14 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
 {
     const QString rootPath = options.value(QStringLiteral("project"));
     ProjectPlan result;
-    result.layout = Failing([&] { return FindProject(rootPath, options.value(QStringLiteral("web-index"))); });
+    result.layout = FindProject(rootPath, options.value(QStringLiteral("web-index")));
     const ProjectLayout& layout = result.layout;
     const QString preset = options.value(QStringLiteral("preset"), QStringLiteral("all")).toLower();
     const bool all = preset == u"all";
     const auto wanted = [&](const char* name, bool found) {
         if (preset == QLatin1String(name) && !found)
-            throw UsageError{QStringLiteral("--preset %1, but the project has no %1 app: it found %2.")
-                                 .arg(QLatin1String(name), layout.Found().join(QStringLiteral("; ")))};
+            throw SplashError::Usage(QStringLiteral("--preset %1, but the project has no %1 app: it found %2.")
+                                 .arg(QLatin1String(name), layout.Found().join(QStringLiteral("; "))));
         return found && (all || preset == QLatin1String(name));
     };
     const bool android = wanted("android", layout.android.has_value());
@@ -149,12 +139,9 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     // reduced once for all of their pictures.
     PictureMap loaded = pictures;
     if (loaded.isEmpty()) {
-        Failing([&] {
-            for (const char* name : {"main", "background", "dark-main", "dark-background", "branding", "dark-branding"})
-                if (options.contains(QLatin1String(name)))
-                    loaded.insert(QLatin1String(name), LoadPicture(options[QLatin1String(name)]));
-            return 0;
-        });
+        for (const char* name : {"main", "background", "dark-main", "dark-background", "branding", "dark-branding"})
+            if (options.contains(QLatin1String(name)))
+                loaded.insert(QLatin1String(name), LoadPicture(options[QLatin1String(name)]));
     }
     QByteArray webPage;
     QByteArray webIcons;
@@ -211,125 +198,120 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     if (web)
         add("web", dirPrefix(layout.web->dir) + QStringLiteral("splash/"), same);
 
-    Failing([&] {
-        const QDir root(rootPath);
-        const ProjectRecord old = ReadProjectRecord(rootPath);
-        const ProjectFiles files = CleanFiles(root, old);
-        Wiring wiring;
-        if (android)
-            WireAndroid(*layout.android,
-                        AndroidWiringInputs{!options.contains(QStringLiteral("no-main-image")),
-                                            options.contains(QStringLiteral("icon-background-color")),
-                                            options.contains(QStringLiteral("branding")), merged.withDark},
-                        files, wiring);
-        if (ios)
-            WireIos(*layout.ios,
-                    IosWiringInputs{options.contains(QStringLiteral("background-color"))
-                                        && layout.ios->deploymentTarget >= 14,
-                                    QStringLiteral("QuorrinLaunchScreen")},
+    const QDir root(rootPath);
+    const ProjectRecord old = ReadProjectRecord(rootPath);
+    const ProjectFiles files = CleanFiles(root, old);
+    Wiring wiring;
+    if (android)
+        WireAndroid(*layout.android,
+                    AndroidWiringInputs{!options.contains(QStringLiteral("no-main-image")),
+                                        options.contains(QStringLiteral("icon-background-color")),
+                                        options.contains(QStringLiteral("branding")), merged.withDark},
                     files, wiring);
-        if (web) {
-            WireWeb(*layout.web, HeadLines(webPage), files, wiring);
-            if (!webIcons.isEmpty())
-                WireWebManifest(*layout.web, webIcons, files, wiring);
-        }
-        result.wiring = wiring.lines;
+    if (ios)
+        WireIos(*layout.ios,
+                IosWiringInputs{options.contains(QStringLiteral("background-color"))
+                                    && layout.ios->deploymentTarget >= 14,
+                                QStringLiteral("QuorrinLaunchScreen")},
+                files, wiring);
+    if (web) {
+        WireWeb(*layout.web, HeadLines(webPage), files, wiring);
+        if (!webIcons.isEmpty())
+            WireWebManifest(*layout.web, webIcons, files, wiring);
+    }
+    result.wiring = wiring.lines;
 
-        // What Quorrin writes whole, and what of the project's it replaces.
-        AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
-        QStringList written = RelativePaths(merged.items);
-        for (const TextFile& text : merged.texts)
-            written.append(text.relativePath);
-        for (const auto& [path, contents] : wiring.ownFiles) {
-            merged.texts.append(TextFile{path, contents, QByteArray()});
-            written.append(path);
+    // What Quorrin writes whole, and what of the project's it replaces.
+    AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
+    QStringList written = RelativePaths(merged.items);
+    for (const TextFile& text : merged.texts)
+        written.append(text.relativePath);
+    for (const auto& [path, contents] : wiring.ownFiles) {
+        merged.texts.append(TextFile{path, contents, QByteArray()});
+        written.append(path);
+    }
+    written.removeDuplicates();
+    ProjectRecord& record = result.record;
+    record.files = written;
+    record.kept = old.kept;
+    const QSet<QString> writtenSet(written.cbegin(), written.cend());
+    const auto keep = [&](const QString& path) {
+        if (old.files.contains(path) || record.kept.contains(path))
+            return;
+        if (const std::optional<QByteArray> bytes = ReadProjectFile(root, path)) {
+            merged.texts.append(TextFile{kKeptFolder + path, *bytes, QByteArray()});
+            record.kept.append(path);
         }
-        written.removeDuplicates();
-        ProjectRecord& record = result.record;
-        record.files = written;
-        record.kept = old.kept;
-        const QSet<QString> writtenSet(written.cbegin(), written.cend());
-        const auto keep = [&](const QString& path) {
-            if (old.files.contains(path) || record.kept.contains(path))
-                return;
-            if (const std::optional<QByteArray> bytes = ReadProjectFile(root, path)) {
-                merged.texts.append(TextFile{kKeptFolder + path, *bytes, QByteArray()});
-                record.kept.append(path);
+    };
+    for (const QString& path : written)
+        keep(path);
+    // A template's pictures in an image set Quorrin writes go too.
+    for (const QString& set : merged.imageSets)
+        for (const QString& name : files.list(set))
+            if (!writtenSet.contains(set + u'/' + name)) {
+                keep(set + u'/' + name);
+                merged.otherVariants.append(set + u'/' + name);
             }
-        };
-        for (const QString& path : written)
-            keep(path);
-        // A template's pictures in an image set Quorrin writes go too.
-        for (const QString& set : merged.imageSets)
-            for (const QString& name : files.list(set))
-                if (!writtenSet.contains(set + u'/' + name)) {
-                    keep(set + u'/' + name);
-                    merged.otherVariants.append(set + u'/' + name);
-                }
-        for (const QString& path : old.files)
-            if (!writtenSet.contains(path))
-                merged.otherVariants.append(path);
-        merged.otherVariants.removeDuplicates();
-        // The project's own files where another variant's go are kept too,
-        // so that --remove puts them back.
-        for (const QString& path : merged.otherVariants)
-            keep(path);
+    for (const QString& path : old.files)
+        if (!writtenSet.contains(path))
+            merged.otherVariants.append(path);
+    merged.otherVariants.removeDuplicates();
+    // The project's own files where another variant's go are kept too,
+    // so that --remove puts them back.
+    for (const QString& path : merged.otherVariants)
+        keep(path);
 
-        for (const EditedText& edited : wiring.edited) {
-            merged.texts.append(TextFile{edited.File(), edited.Text().toUtf8(), QByteArray()});
-            result.textChanges.append({edited.File(), edited.Text()});
-            record.edits += edited.Edits();
-        }
-        for (const auto& [path, contents] : wiring.ownFiles)
-            result.textChanges.append({path, QString::fromUtf8(contents)});
-        merged.texts.append(TextFile{kProjectRecord, RecordDocument(record), QByteArray()});
-        return 0;
-    });
+    for (const EditedText& edited : wiring.edited) {
+        merged.texts.append(TextFile{edited.File(), edited.Text().toUtf8(), QByteArray()});
+        result.textChanges.append({edited.File(), edited.Text()});
+        record.edits += edited.Edits();
+    }
+    for (const auto& [path, contents] : wiring.ownFiles)
+        result.textChanges.append({path, QString::fromUtf8(contents)});
+    merged.texts.append(TextFile{kProjectRecord, RecordDocument(record), QByteArray()});
     return result;
 }
 
 ExportPlan RemovalPlan(const QString& rootPath, QList<std::pair<QString, QString>>* textChanges)
 {
-    return Failing([&] {
-        const QDir root(rootPath);
-        const ProjectRecord record = ReadProjectRecord(rootPath);
-        if (record.files.isEmpty() && record.edits.isEmpty())
-            throw SplashError(QStringLiteral("\"%1\" holds no export of Quorrin's (no %2) to take out.")
-                                  .arg(Native(rootPath), kProjectRecord));
-        ExportPlan plan;
-        plan.folder = rootPath;
-        plan.keepUnchanged = true;
-        QSet<QString> restored;
-        QStringList editedFiles;
-        for (const TextEdit& edit : record.edits)
-            if (!editedFiles.contains(edit.file))
-                editedFiles.append(edit.file);
-        for (const QString& file : editedFiles) {
-            const std::optional<QByteArray> bytes = ReadProjectFile(root, file);
-            if (!bytes)
-                continue; // gone with its edits
-            const QString clean = UndoEdits(QString::fromUtf8(*bytes), EditsOf(record.edits, file));
-            plan.texts.append(TextFile{file, clean.toUtf8(), QByteArray()});
-            if (textChanges)
-                textChanges->append({file, clean});
-            restored.insert(file);
-        }
-        for (const QString& path : record.kept) {
-            const std::optional<QByteArray> bytes = ReadProjectFile(root, kKeptFolder + path);
-            if (!bytes)
-                throw SplashError(QStringLiteral("The project's own \"%1\", which Quorrin kept in %2, is gone: it "
-                                                 "cannot be put back. Nothing was changed.")
-                                      .arg(Native(path), kKeptFolder));
-            plan.texts.append(TextFile{path, *bytes, QByteArray()});
-            plan.otherVariants.append(kKeptFolder + path);
-            restored.insert(path);
-        }
-        for (const QString& path : record.files)
-            if (!restored.contains(path))
-                plan.otherVariants.append(path);
-        plan.otherVariants.append(kProjectRecord);
-        return plan;
-    });
+    const QDir root(rootPath);
+    const ProjectRecord record = ReadProjectRecord(rootPath);
+    if (record.files.isEmpty() && record.edits.isEmpty())
+        throw SplashError(QStringLiteral("\"%1\" holds no export of Quorrin's (no %2) to take out.")
+                              .arg(Native(rootPath), kProjectRecord));
+    ExportPlan plan;
+    plan.folder = rootPath;
+    plan.keepUnchanged = true;
+    QSet<QString> restored;
+    QStringList editedFiles;
+    for (const TextEdit& edit : record.edits)
+        if (!editedFiles.contains(edit.file))
+            editedFiles.append(edit.file);
+    for (const QString& file : editedFiles) {
+        const std::optional<QByteArray> bytes = ReadProjectFile(root, file);
+        if (!bytes)
+            continue; // gone with its edits
+        const QString clean = UndoEdits(QString::fromUtf8(*bytes), EditsOf(record.edits, file));
+        plan.texts.append(TextFile{file, clean.toUtf8(), QByteArray()});
+        if (textChanges)
+            textChanges->append({file, clean});
+        restored.insert(file);
+    }
+    for (const QString& path : record.kept) {
+        const std::optional<QByteArray> bytes = ReadProjectFile(root, kKeptFolder + path);
+        if (!bytes)
+            throw SplashError(QStringLiteral("The project's own \"%1\", which Quorrin kept in %2, is gone: it "
+                                             "cannot be put back. Nothing was changed.")
+                                  .arg(Native(path), kKeptFolder));
+        plan.texts.append(TextFile{path, *bytes, QByteArray()});
+        plan.otherVariants.append(kKeptFolder + path);
+        restored.insert(path);
+    }
+    for (const QString& path : record.files)
+        if (!restored.contains(path))
+            plan.otherVariants.append(path);
+    plan.otherVariants.append(kProjectRecord);
+    return plan;
 }
 
 QString ProjectDiff(const ExportPlan& plan, QStringList* pictures)

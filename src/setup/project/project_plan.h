@@ -38,8 +38,8 @@ struct ProjectPlan {
 
 // The plan of the options' export into options["project"]: the platforms
 // found there (those of --preset, when given), their trees, the wiring's
-// edits, the template files kept, the record. Throws UsageError and
-// ExportFailure as MakePlan does.
+// edits, the template files kept, the record. Throws SplashError as
+// MakePlan does.
 // pictures stand in for the files their options name, as PlanExport takes
 // them (the window's).
 ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in = nullptr, const PictureMap& pictures = {});
@@ -51,7 +51,7 @@ QString ProjectDiff(const ExportPlan& plan, QStringList* pictures = nullptr);
 
 // The plan that takes Quorrin's work out of the project: every edit undone,
 // every file it wrote removed, the files it kept put back. Throws
-// ExportFailure.
+// SplashError.
 ExportPlan RemovalPlan(const QString& root, QList<std::pair<QString, QString>>* textChanges = nullptr);
 
 } // namespace quorrin

@@ -27,7 +27,10 @@ std::int32_t ToInteger(const QString& piece, qsizetype line)
 {
     if (const auto value = StrToInt32(piece))
         return *value;
-    throw SizeConversionError(piece, line);
+    SplashError error(
+        QStringLiteral("'%1' is not a valid integer value for %2 type").arg(Printable(piece), QStringLiteral("Integer")));
+    error.setLine(line);
+    throw error;
 }
 
 int HexDigit(char16_t c)
@@ -78,13 +81,6 @@ std::optional<std::int32_t> StrToInt32(const QString& text)
             return std::nullopt;
     }
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
-SizeConversionError::SizeConversionError(QString piece, qsizetype line)
-    : SplashError(QStringLiteral("'%1' is not a valid integer value for %2 type").arg(piece, QStringLiteral("Integer"))),
-      piece_(std::move(piece)),
-      line_(line)
-{
 }
 
 QStringList SizeTextLines(const QByteArray& data, const QString& name)

@@ -24,22 +24,10 @@ using SplashAry = QList<TSplash>;
 // The size text a new window starts with: 37 targets and a closing empty line.
 QStringList DefaultSizeLines();
 
-// The conversion error of a size text: the piece that is not a number and
-// the line it stands on.
-class SizeConversionError : public SplashError {
-public:
-    SizeConversionError(QString piece, qsizetype line);
-    const QString& piece() const noexcept { return piece_; }
-    qsizetype line() const noexcept { return line_; } // from 1
-
-private:
-    QString piece_;
-    qsizetype line_;
-};
-
 // Parses the lines of a size text. A target line holds exactly one lower-case
 // "x"; every other line is passed over. A piece that is not a 32-bit integer
-// throws SplashError naming the piece; the caller's list is then left as it was.
+// throws SplashError naming the piece, with its line (from 1); the caller's list
+// is then left as it was.
 SplashAry ParseSplashSizes(const QStringList& lines);
 
 // A non-blank line of a size text that ParseSplashSizes passes over.

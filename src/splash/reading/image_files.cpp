@@ -42,7 +42,7 @@ bool EqualsAsciiCaseInsensitive(const QString& a, const QString& b)
 
 [[noreturn]] void Refuse(const QString& reason)
 {
-    throw PictureFormatError{reason};
+    throw SplashError(reason);
 }
 
 // Refuses a picture whose header claims more pixels than can be held.
@@ -312,11 +312,12 @@ QImage LoadPicture(const QString& path)
 
     try {
         return Finished(Decoded(std::move(file.data), FileExtension(path).mid(1).toLower()));
-    } catch (const PictureFormatError& error) {
-        throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath), error.reason);
+    } catch (const SplashError& error) {
+        throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath), error.message());
     } catch (const std::bad_alloc&) {
         throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath),
-                          QStringLiteral("Out of memory: the picture is too large for this computer."));
+                          QStringLiteral("Out of memory: the picture is too large for this computer."),
+                          ErrorKind::OutOfMemory);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace quorrin {
 
 // Reads numbers from a file held in memory; reading past its end throws
-// PictureFormatError, so a truncated file never reads outside its data.
+// SplashError, so a truncated file never reads outside its data.
 class ByteReader {
 public:
     explicit ByteReader(QByteArrayView data, qsizetype position = 0) : data_(data), position_(position) {}
@@ -46,7 +46,7 @@ public:
 
     [[noreturn]] static void Truncated()
     {
-        throw PictureFormatError{QStringLiteral("The file ends before its picture data does.")};
+        throw SplashError(QStringLiteral("The file ends before its picture data does."));
     }
 
 private:

@@ -165,10 +165,10 @@ private:
         const qint64 tiles = qint64(info->tw) * info->th;
         opj_destroy_cstr_info(&info);
         if (tiles > memory_.data.size() / kSmallestTilePart)
-            throw PictureFormatError{QStringLiteral("The JPEG 2000 data claim %1 tiles but hold only %2 bytes: they "
+            throw SplashError(QStringLiteral("The JPEG 2000 data claim %1 tiles but hold only %2 bytes: they "
                                                     "are damaged or cut short.")
                                          .arg(tiles)
-                                         .arg(memory_.data.size())};
+                                         .arg(memory_.data.size()));
     }
 
     // Every component is decoded into 32-bit samples, then into the picture:
@@ -191,8 +191,8 @@ private:
 
     [[noreturn]] void Fail()
     {
-        throw PictureFormatError{error_.isEmpty() ? QStringLiteral("The JPEG 2000 data are damaged or cut short.")
-                                                  : QStringLiteral("JPEG 2000: %1").arg(error_)};
+        throw SplashError(error_.isEmpty() ? QStringLiteral("The JPEG 2000 data are damaged or cut short.")
+                                                  : QStringLiteral("JPEG 2000: %1").arg(error_));
     }
 
     MemoryStream memory_;
@@ -252,12 +252,12 @@ public:
         Decompression decompression(data);
         const opj_image_t* image = decompression.Decode(maxSize);
         if (image->numcomps < 1 || !image->comps || !image->comps[0].data)
-            throw PictureFormatError{QStringLiteral("The JPEG 2000 picture holds no pixels.")};
+            throw SplashError(QStringLiteral("The JPEG 2000 picture holds no pixels."));
         if (image->color_space == OPJ_CLRSPC_CMYK || image->color_space == OPJ_CLRSPC_EYCC)
-            throw PictureFormatError{QStringLiteral("The JPEG 2000 picture is in CMYK or e-YCC colour, which cannot be read.")};
+            throw SplashError(QStringLiteral("The JPEG 2000 picture is in CMYK or e-YCC colour, which cannot be read."));
         for (OPJ_UINT32 i = 0; i < image->numcomps; ++i)
             if (!image->comps[i].data || image->comps[i].prec < 1 || image->comps[i].prec > 31)
-                throw PictureFormatError{QStringLiteral("The JPEG 2000 picture has a component that cannot be read.")};
+                throw SplashError(QStringLiteral("The JPEG 2000 picture has a component that cannot be read."));
 
         const opj_image_comp_t& first = image->comps[0];
         const int width = int(first.w);

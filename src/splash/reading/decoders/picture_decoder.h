@@ -1,5 +1,7 @@
 #pragma once
 
+#include "splash_error.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
@@ -10,11 +12,6 @@
 #include <vector>
 
 namespace quorrin {
-
-// Why a picture file could not be decoded, in words for the user.
-struct PictureFormatError {
-    QString reason;
-};
 
 // The most memory one picture may take while it is decoded: what the
 // largest bitmap holds (16384 x 16384 pixels of 4 bytes).
@@ -30,7 +27,7 @@ std::optional<qint64> CheckedProduct(qint64 a, qint64 b, qint64 c = 1);
 
 // A decoder for a kind of picture file that Qt's image plugins lack or read
 // badly. The loader asks these before Qt's plugins. Decoders work on the
-// whole file in memory and throw PictureFormatError for data they cannot
+// whole file in memory and throw SplashError for data they cannot
 // read: a truncated or damaged file is an error, never a partial picture.
 class PictureDecoder {
 public:

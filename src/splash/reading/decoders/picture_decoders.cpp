@@ -13,8 +13,8 @@ std::optional<qint64> CheckedProduct(qint64 a, qint64 b, qint64 c)
 void CheckDecodeMemory(qint64 bytes, const QString& what)
 {
     if (bytes < 0 || bytes > kDecodeMemoryLimit)
-        throw PictureFormatError{
-            QStringLiteral("The picture holds %1: more than can be read (1 GiB at most).").arg(what)};
+        throw SplashError(
+            QStringLiteral("The picture holds %1: more than can be read (1 GiB at most).").arg(what));
 }
 
 const std::vector<std::unique_ptr<PictureDecoder>>& OwnPictureDecoders()

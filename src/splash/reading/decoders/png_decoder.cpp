@@ -40,7 +40,7 @@ PngHeader ReadHeader(QByteArrayView data)
     ByteReader in(data, 8);
     in.Skip(4);
     if (std::memcmp(in.Take(4), "IHDR", 4) != 0)
-        throw PictureFormatError{QStringLiteral("The PNG file has no header.")};
+        throw SplashError(QStringLiteral("The PNG file has no header."));
     PngHeader h;
     h.width = int(std::min<std::uint32_t>(in.U32BE(), 0x7FFFFFFF));
     h.height = int(std::min<std::uint32_t>(in.U32BE(), 0x7FFFFFFF));
@@ -54,7 +54,7 @@ PngHeader ReadHeader(QByteArrayView data)
 
 [[noreturn]] void Damaged(const QString& what)
 {
-    throw PictureFormatError{QStringLiteral("The PNG file is damaged: %1.").arg(what)};
+    throw SplashError(QStringLiteral("The PNG file is damaged: %1.").arg(what));
 }
 
 QString ChunkName(const std::uint8_t* type)
@@ -133,7 +133,7 @@ void Unfilter(int type, std::uint8_t* row, const std::uint8_t* previous, std::si
         }
         break;
     default:
-        throw PictureFormatError{QStringLiteral("The PNG data are damaged (unknown filter %1).").arg(type)};
+        throw SplashError(QStringLiteral("The PNG data are damaged (unknown filter %1).").arg(type));
     }
 }
 
@@ -205,7 +205,7 @@ QImage ReadWithQt(QByteArrayView data)
     if (image.isNull() && size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
         throw std::bad_alloc();
     if (image.isNull())
-        throw PictureFormatError{QStringLiteral("The PNG picture data are damaged: %1").arg(reader.errorString())};
+        throw SplashError(QStringLiteral("The PNG picture data are damaged: %1").arg(reader.errorString()));
     return image;
 }
 
@@ -250,7 +250,7 @@ public:
         // Deflate packs at most 1032 bytes into one: data that cannot hold
         // the rows are refused before the rows are allocated.
         if (compressed.size() < filteredSize / 1032)
-            throw PictureFormatError{QStringLiteral("The PNG picture data are damaged or cut short.")};
+            throw SplashError(QStringLiteral("The PNG picture data are damaged or cut short."));
         // The rows and the picture side by side pass the limit for the
         // largest pictures: the general reader makes them row by row.
         if (qint64(filteredSize) + qint64(h.width) * h.height * 4 > kDecodeMemoryLimit)
@@ -268,7 +268,7 @@ public:
         if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
             return ReadWithQt(data);
         if (result != LIBDEFLATE_SUCCESS || actual != filteredSize)
-            throw PictureFormatError{QStringLiteral("The PNG picture data are damaged or cut short.")};
+            throw SplashError(QStringLiteral("The PNG picture data are damaged or cut short."));
 
         QImage image = NewPicture(QSize(h.width, h.height));
         std::vector<std::uint8_t> zeros(rowBytes, 0);

@@ -27,7 +27,7 @@ PsdHeader ReadHeader(QByteArrayView data)
 {
     ByteReader in(data);
     if (std::memcmp(in.Take(4), "8BPS", 4) != 0)
-        throw PictureFormatError{QStringLiteral("The file is not a Photoshop document.")};
+        throw SplashError(QStringLiteral("The file is not a Photoshop document."));
     PsdHeader h;
     h.version = in.U16BE();
     in.Skip(6);
@@ -61,13 +61,13 @@ void UnpackBits(const std::uint8_t* in, qsizetype inSize, std::uint8_t* out, qsi
         const int n = std::int8_t(in[i++]);
         if (n >= 0) {
             if (i + n + 1 > inSize || o + n + 1 > outSize)
-                throw PictureFormatError{QStringLiteral("The compressed picture data are damaged.")};
+                throw SplashError(QStringLiteral("The compressed picture data are damaged."));
             std::memcpy(out + o, in + i, std::size_t(n) + 1);
             i += n + 1;
             o += n + 1;
         } else if (n != -128) {
             if (i >= inSize || o + 1 - n > outSize)
-                throw PictureFormatError{QStringLiteral("The compressed picture data are damaged.")};
+                throw SplashError(QStringLiteral("The compressed picture data are damaged."));
             std::memset(out + o, in[i++], std::size_t(1 - n));
             o += 1 - n;
         }
@@ -164,17 +164,17 @@ public:
     {
         const PsdHeader h = ReadHeader(data);
         if (h.version != 1 && h.version != 2)
-            throw PictureFormatError{QStringLiteral("The Photoshop document has an unknown version (%1).").arg(h.version)};
+            throw SplashError(QStringLiteral("The Photoshop document has an unknown version (%1).").arg(h.version));
         if (h.mode != Rgb && h.mode != Grayscale && h.mode != Indexed)
-            throw PictureFormatError{
+            throw SplashError(
                 QStringLiteral("The Photoshop document is in %1 colour, which cannot be read: save it in RGB colour.")
-                    .arg(ModeName(h.mode))};
+                    .arg(ModeName(h.mode)));
         if (h.depth != 8 && h.depth != 16)
-            throw PictureFormatError{
-                QStringLiteral("The Photoshop document has %1 bits per channel; only 8 and 16 can be read.").arg(h.depth)};
+            throw SplashError(
+                QStringLiteral("The Photoshop document has %1 bits per channel; only 8 and 16 can be read.").arg(h.depth));
         const int colourChannels = h.mode == Rgb ? 3 : 1;
         if (h.channels < colourChannels || h.channels > 56 || h.width < 1 || h.height < 1)
-            throw PictureFormatError{QStringLiteral("The Photoshop document's header is damaged.")};
+            throw SplashError(QStringLiteral("The Photoshop document's header is damaged."));
 
         ByteReader in(data, 26);
         const std::uint32_t colourDataLength = in.U32BE();
@@ -195,9 +195,9 @@ public:
         in.Skip(layerSectionLength);
 
         if (!resources.hasRealMergedData && layerCount != 0)
-            throw PictureFormatError{QStringLiteral(
+            throw SplashError(QStringLiteral(
                 "The Photoshop document holds layers but no merged picture: save it with \"Maximize "
-                "Compatibility\" on.")};
+                "Compatibility\" on."));
 
         // The first extra channel is the transparency when the document says
         // so (a negative layer count), or when nothing names it a saved
@@ -208,8 +208,8 @@ public:
 
         const int compression = in.U16BE();
         if (compression != 0 && compression != 1)
-            throw PictureFormatError{
-                QStringLiteral("The Photoshop document's merged picture is compressed in a way that cannot be read.")};
+            throw SplashError(
+                QStringLiteral("The Photoshop document's merged picture is compressed in a way that cannot be read."));
 
         // Everything the header claims must be in the file before anything is
         // allocated for it, and what is allocated must stay within the limit.
@@ -277,7 +277,7 @@ public:
             }
         } else if (h.mode == Indexed) {
             if (colourDataLength < 768 || h.depth != 8)
-                throw PictureFormatError{QStringLiteral("The Photoshop document's colour table is missing.")};
+                throw SplashError(QStringLiteral("The Photoshop document's colour table is missing."));
             const auto* table = reinterpret_cast<const std::uint8_t*>(data.data()) + colourData;
             for (int y = 0; y < h.height; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

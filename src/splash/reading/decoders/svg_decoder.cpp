@@ -84,10 +84,10 @@ private:
     static QSizeF Load(QSvgRenderer& renderer, QByteArrayView data)
     {
         if (!renderer.load(data.toByteArray()) || !renderer.isValid())
-            throw PictureFormatError{QStringLiteral("The SVG drawing is damaged or not SVG.")};
+            throw SplashError(QStringLiteral("The SVG drawing is damaged or not SVG."));
         const QSizeF natural = NaturalSize(renderer);
         if (!(natural.width() > 0 && natural.height() > 0))
-            throw PictureFormatError{QStringLiteral("The SVG drawing has no size.")};
+            throw SplashError(QStringLiteral("The SVG drawing has no size."));
         return natural;
     }
 

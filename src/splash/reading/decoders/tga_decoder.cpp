@@ -123,7 +123,7 @@ public:
     {
         const TgaHeader h = ReadHeader(data);
         if (!Plausible(h))
-            throw PictureFormatError{QStringLiteral("The file is not a TGA picture of a kind that can be read.")};
+            throw SplashError(QStringLiteral("The file is not a TGA picture of a kind that can be read."));
 
         ByteReader in(data, 18);
         in.Skip(h.idLength);
@@ -148,7 +148,7 @@ public:
             case 1: {
                 const std::size_t index = h.pixelBits == 8 ? p[0] : std::size_t(p[0] | p[1] << 8);
                 if (index >= palette.size())
-                    throw PictureFormatError{QStringLiteral("A pixel names a colour the colour map does not hold.")};
+                    throw SplashError(QStringLiteral("A pixel names a colour the colour map does not hold."));
                 return palette[index];
             }
             case 2:
