@@ -79,16 +79,17 @@ int main(int argc, char** argv)
     // A platform's picture: plan the tree, render its first iOS picture, show
     // it; with the pictures the window holds, and with none given, as the
     // command line plans (every picture made or read again).
-    const PictureMap held{{QStringLiteral("main"), inputs.mainImage}, {QStringLiteral("background"), inputs.background}};
+    const PictureMap held{{SettingId::Main, inputs.mainImage}, {SettingId::Background, inputs.background}};
     std::printf("platform picture (iOS 2400 x 2400 of all platforms), median of %d refreshes\n", refreshes);
     for (const PictureMap& pictures : {held, PictureMap()}) {
         std::vector<double> plan, render, view;
         for (int i = 0; i < refreshes; ++i) {
-            const Options options{{QStringLiteral("preset"), QStringLiteral("all")},
-                                  {QStringLiteral("margin"), QString::number(30 - 0.25 * i)}};
+            ExportRequest request;
+            request.preset = ExportLayout::All;
+            request.marginPercent = 30 - 0.25 * i;
             QElapsedTimer timer;
             timer.start();
-            const ExportPlan tree = PlanExport(options, pictures);
+            const ExportPlan tree = PlanExport(request, pictures);
             const qint64 planned = timer.nsecsElapsed();
             const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
                 return it.relativePath.contains(QStringLiteral("Splash.imageset"));

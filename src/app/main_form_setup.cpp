@@ -87,9 +87,9 @@ Options TMainForm::SetupOptions(PictureMap* pictures) const
     if (web && KeptOptions.contains(QStringLiteral("web-path")))
         options.insert(QStringLiteral("web-path"), KeptOptions[QStringLiteral("web-path")]);
     if (!android) {
-        for (const char* name : {"branding", "dark-branding"}) {
-            options.remove(QLatin1String(name));
-            loaded.remove(QLatin1String(name));
+        for (const SettingId id : {SettingId::Branding, SettingId::DarkBranding}) {
+            options.remove(QLatin1String(Describe(id).option));
+            loaded.remove(id);
         }
     }
     if (!UseMainImageChk->isChecked())

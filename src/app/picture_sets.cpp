@@ -41,28 +41,32 @@ QString ColourOption(const QColor& colour)
 
 void TPictureSets::AddTo(Options& options, PictureMap& pictures) const
 {
-    const auto picture = [&](const char* name, const QString& path, const QImage& image) {
+    using enum SettingId;
+    const auto option = [&](SettingId id, const QString& value) {
+        options.insert(QLatin1String(Describe(id).option), value);
+    };
+    const auto picture = [&](SettingId id, const QString& path, const QImage& image) {
         if (path.isEmpty() || image.isNull())
             return;
-        options.insert(QLatin1String(name), path);
-        pictures.insert(QLatin1String(name), image);
+        option(id, path);
+        pictures.insert(id, image);
     };
-    picture("main", Light.MainPath, Light.Main);
+    picture(Main, Light.MainPath, Light.Main);
     if (Light.BackColor)
-        options.insert(QStringLiteral("background-color"), ColourOption(*Light.BackColor));
+        option(BackgroundColor, ColourOption(*Light.BackColor));
     else
-        picture("background", Light.BackPath, Light.Back);
+        picture(Background, Light.BackPath, Light.Back);
     // The built-in pictures, already made, have no option.
-    pictures.insert(QStringLiteral("main"), Light.Main);
+    pictures.insert(Main, Light.Main);
     if (!Light.BackColor)
-        pictures.insert(QStringLiteral("background"), Light.Back);
-    picture("dark-main", Dark.MainPath, Dark.Main);
+        pictures.insert(Background, Light.Back);
+    picture(DarkMain, Dark.MainPath, Dark.Main);
     if (Dark.BackColor)
-        options.insert(QStringLiteral("dark-background-color"), ColourOption(*Dark.BackColor));
+        option(DarkBackgroundColor, ColourOption(*Dark.BackColor));
     else
-        picture("dark-background", Dark.BackPath, Dark.Back);
-    picture("branding", BrandingPath, Branding);
-    picture("dark-branding", DarkBrandingPath, DarkBranding);
+        picture(DarkBackground, Dark.BackPath, Dark.Back);
+    picture(SettingId::Branding, BrandingPath, this->Branding);
+    picture(SettingId::DarkBranding, DarkBrandingPath, this->DarkBranding);
 }
 
 TPictureSets TPictureSets::FromOptions(const Options& options)

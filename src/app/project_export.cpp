@@ -20,7 +20,7 @@ void TMainForm::ExportIntoProject()
     Options options = SetupOptions(&pictures);
     options.insert(QStringLiteral("project"), *folder);
     try {
-        const ProjectPlan project = MakeProjectPlan(options, nullptr, pictures);
+        const ProjectPlan project = MakeProjectPlan(RequestFromOptions(options), nullptr, pictures);
         QStringList pictureList;
         const QString diff = ProjectDiff(project.plan, &pictureList);
         const QString summary = Lang1.LookUpText(QStringLiteral("ProjectFound")) + u'\n'

@@ -107,20 +107,8 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
         report.warnings.append(text);
         err << "quorrin: warning: " << text << '\n';
     };
-    const bool project = options.contains(QStringLiteral("project"));
-    if (!project && options.contains(kProjectOutsideOption))
-        throw SplashError::Usage(QStringLiteral("the setup file's \"project\" is \"%1\", outside the setup file's folder: a "
-                                        "setup file may only name a project below its own folder. Give --project DIR "
-                                        "to export there.")
-                             .arg(Printable(QDir::toNativeSeparators(options[kProjectOutsideOption]), 200)));
-    if (project && options.contains(QStringLiteral("export")))
-        throw SplashError::Usage(QStringLiteral("--project and --export exclude each other."));
-    for (const char* name : {"dry-run", "remove", "check", "web-index"})
-        if (!project && options.contains(QLatin1String(name)))
-            throw SplashError::Usage(QStringLiteral("--%1 goes with --project.").arg(QLatin1String(name)));
-    if (options.contains(QStringLiteral("check")) + options.contains(QStringLiteral("remove")) > 1
-        || (options.contains(QStringLiteral("check")) && options.contains(QStringLiteral("dry-run"))))
-        throw SplashError::Usage(QStringLiteral("--check goes alone, without --remove or --dry-run."));
+    const ExportRequest request = RequestFromOptions(options);
+    const bool project = !request.project.isEmpty();
     ExportPlan plan;
     QString root;
     int code = 0;
@@ -149,16 +137,16 @@ int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice
     };
     progress.warning = warn;
     if (project) {
-        root = WithTrailingDelimiter(options[QStringLiteral("project")]);
-        report.folder = options[QStringLiteral("project")];
-        code = RunProject(options, out, in, json, progress, report.project);
-        if (!json && !options.contains(QStringLiteral("dry-run")) && !options.contains(QStringLiteral("check")))
+        root = WithTrailingDelimiter(request.project);
+        report.folder = request.project;
+        code = RunProject(request, out, in, json, progress, report.project);
+        if (!json && (request.projectAction == ProjectAction::Write || request.projectAction == ProjectAction::Remove))
             out << (report.written + report.removed.size() == 0
                         ? QStringLiteral("Nothing to change in %1\n").arg(Native(root))
                         : QStringLiteral("Changed %1 files in %2\n").arg(report.written + report.removed.size()).arg(Native(root)));
         return code;
     }
-    plan = MakePlan(options, &in);
+    plan = MakePlan(request, &in);
     report.targets = plan.targetCount;
     for (const QString& warning : plan.warnings)
         warn(warning);

@@ -87,13 +87,14 @@ int Check(const QDir& root, const ProjectPlan& project, QTextStream& out, bool j
 
 } // namespace
 
-int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool json, const PlanProgress& progress,
+int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bool json, const PlanProgress& progress,
                ProjectReport& report)
 {
-    const QString rootPath = options.value(QStringLiteral("project"));
+    const QString& rootPath = request.project;
     const QDir root(rootPath);
-    const bool dryRun = options.contains(QStringLiteral("dry-run"));
-    if (options.contains(QStringLiteral("remove"))) {
+    const ProjectAction action = request.projectAction;
+    const bool dryRun = action == ProjectAction::DryRun || action == ProjectAction::RemoveDryRun;
+    if (action == ProjectAction::Remove || action == ProjectAction::RemoveDryRun) {
         const ExportPlan removal = RemovalPlan(rootPath);
         if (dryRun) {
             report.diff = ProjectDiff(removal);
@@ -105,7 +106,7 @@ int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool jso
         return 0;
     }
 
-    const ProjectPlan project = MakeProjectPlan(options, &in);
+    const ProjectPlan project = MakeProjectPlan(request, &in);
     for (const QString& line : project.layout.Found()) {
         report.found.append(line);
         if (!json)
@@ -116,7 +117,7 @@ int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool jso
         if (!json)
             out << "Wiring " << line << '\n';
     }
-    if (options.contains(QStringLiteral("check")))
+    if (action == ProjectAction::Check)
         return Check(root, project, out, json, report);
     if (dryRun) {
         QStringList pictures;

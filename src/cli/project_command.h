@@ -19,11 +19,11 @@ struct ProjectReport {
     QJsonArray problems;
 };
 
-// The export into options["project"], a dry run of it (--dry-run), its
-// removal (--remove) or a check (--check). progress reports the files as
+// The export into the request's project, a dry run of it, its removal or a
+// check, as its project action says. progress reports the files as
 // WritePlan does; lines go to out unless json. Returns the exit code; throws
 // SplashError as MakePlan and WritePlan do.
-int RunProject(const Options& options, QTextStream& out, QIODevice& in, bool json, const PlanProgress& progress,
+int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bool json, const PlanProgress& progress,
                ProjectReport& report);
 
 } // namespace quorrin

@@ -105,116 +105,58 @@ QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& writte
     return warnings;
 }
 
-ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
+ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice* in)
 {
-    Exclusive(options, "sizes", "preset");
-    if (options.contains(kSizesTextOption) && options.contains(QStringLiteral("preset")))
-        throw SplashError::Usage(QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they exclude each other."));
-    Exclusive(options, "background", "background-color");
-    Exclusive(options, "dark-background", "dark-background-color");
-
-    ExportLayout layout = ExportLayout::Flat;
-    if (options.contains(QStringLiteral("preset"))) {
-        const QString preset = options[QStringLiteral("preset")];
-        const std::optional<ExportLayout> named = PresetLayout(preset);
-        if (!named)
-            throw SplashError::Usage(QStringLiteral("--preset takes android, ios, web or all, not \"%1\".").arg(Printable(preset)));
-        layout = *named;
-    }
-    const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
-    if (ninePatch && layout != ExportLayout::Android && layout != ExportLayout::All)
-        throw SplashError::Usage(QStringLiteral("--nine-patch goes with --preset android or --preset all."));
-    for (const char* androidOnly : {"icon-background-color", "branding", "dark-icon-background-color", "dark-branding"})
-        if (options.contains(QLatin1String(androidOnly)) && layout != ExportLayout::Android && layout != ExportLayout::All)
-            throw SplashError::Usage(QStringLiteral("--%1 goes with --preset android or --preset all.").arg(QLatin1String(androidOnly)));
-    // A night theme item needs its day one: without it the light appearance
-    // would name nothing.
-    for (const char* name : {"icon-background-color", "branding"})
-        if (options.contains(QStringLiteral("dark-") + QLatin1String(name)) && !options.contains(QLatin1String(name)))
-            throw SplashError::Usage(QStringLiteral("--dark-%1 goes with --%1: without it, the light appearance's theme item "
-                                            "would name nothing.")
-                                 .arg(QLatin1String(name)));
-    QString webPath = options.value(QStringLiteral("web-path"));
-    if (options.contains(QStringLiteral("web-path"))) {
-        if (layout != ExportLayout::Web && layout != ExportLayout::All)
-            throw SplashError::Usage(QStringLiteral("--web-path goes with --preset web or --preset all."));
-        if (webPath.isEmpty() || HasControlCharacter(webPath) || webPath.contains(u'"'))
-            throw SplashError::Usage(QStringLiteral("--web-path takes a path such as /splash/, not \"%1\".").arg(Printable(webPath)));
-        if (!webPath.endsWith(u'/'))
-            webPath += u'/';
-    }
-    if (options.contains(QStringLiteral("icons")) && layout == ExportLayout::Flat)
-        throw SplashError::Usage(QStringLiteral("--icons goes with --preset (or --project): the app icons of its platforms."));
-    if (options.contains(QStringLiteral("logo-width")) && layout == ExportLayout::Flat)
-        throw SplashError::Usage(QStringLiteral("--logo-width goes with --preset."));
-    std::optional<double> logoWidth;
-    if (options.contains(QStringLiteral("logo-width"))) // a logo under 1 dp or point would have no pixel
-        logoWidth = Number(options, QStringLiteral("logo-width"), 0, 1, 10000);
-    const std::optional<QColor> iconBackgroundColour = Colour(options, QStringLiteral("icon-background-color"));
-    const std::optional<QColor> darkIconBackgroundColour = Colour(options, QStringLiteral("dark-icon-background-color"));
-    PictureFormat format = PictureFormat::Png;
-    if (options.contains(QStringLiteral("format"))) {
-        const QString name = options[QStringLiteral("format")].toLower();
-        if (name == u"jpeg" || name == u"jpg")
-            format = PictureFormat::Jpeg;
-        else if (name != u"png")
-            throw SplashError::Usage(QStringLiteral("--format takes png or jpeg, not \"%1\".").arg(Printable(name)));
-    }
-    if (options.contains(QStringLiteral("quality")) && format != PictureFormat::Jpeg)
-        throw SplashError::Usage(QStringLiteral("--quality goes with --format jpeg."));
+    if (const QList<SettingProblem> problems = RequestProblems(request); !problems.isEmpty())
+        throw SplashError::Usage(problems.first().message);
+    const ExportLayout layout = request.preset.value_or(ExportLayout::Flat);
 
     ExportPlan plan;
-    plan.jpegQuality = int(Number(options, QStringLiteral("quality"), kDefaultJpegQuality, 1, 100));
+    plan.jpegQuality = request.jpegQuality.value_or(kDefaultJpegQuality);
+    plan.warnings = request.warnings;
     SplashInputs light;
-    light.marginPercent = Percent(options, QStringLiteral("margin"), 20, 99);
-    light.opacityPercent = Percent(options, QStringLiteral("opacity"), 100, 100);
-    for (const char* name : {"margin", "opacity"})
-        if (const std::optional<QString> warning = PercentWarning(options, QLatin1String(name)))
-            plan.warnings.append(*warning);
-    light.stretchBackground = !options.contains(QStringLiteral("crop"));
-    light.smoothBackground = options.contains(QStringLiteral("smooth-background"));
-    light.showMainImage = !options.contains(QStringLiteral("no-main-image"));
-    const std::optional<QColor> backgroundColour = Colour(options, QStringLiteral("background-color"));
-    const std::optional<QColor> darkBackgroundColour = Colour(options, QStringLiteral("dark-background-color"));
+    light.marginPercent = request.marginPercent;
+    light.opacityPercent = request.opacityPercent;
+    light.stretchBackground = !request.crop;
+    light.smoothBackground = request.smoothBackground;
+    light.showMainImage = request.showMainImage;
+    plan.withDark = request.HasDark();
 
-    plan.withDark = options.contains(QStringLiteral("dark-main")) || options.contains(QStringLiteral("dark-background"))
-                    || darkBackgroundColour || darkIconBackgroundColour || options.contains(QStringLiteral("dark-branding"));
-
-    // From here on, failures are the export's, not the arguments'.
-    const auto picture = [&options, &given](const char* name) {
-        const QString key = QLatin1String(name);
-        return given.contains(key) ? given[key] : LoadPicture(options[key]);
-    };
     // A picture given stands in for its file, or for the built-in picture.
-    const auto named = [&options, &given](const char* name) {
-        return options.contains(QLatin1String(name)) || given.contains(QLatin1String(name));
+    const auto picture = [&given](SettingId id, const QString& path) {
+        return given.contains(id) ? given[id] : LoadPicture(path);
     };
-    light.mainImage = named("main") ? picture("main") : ToWorkingFormat(BuiltinMainImage());
-    light.background = backgroundColour       ? ColourPicture(*backgroundColour)
-                       : named("background") ? picture("background")
-                                             : ToWorkingFormat(BuiltinBackgroundImage());
+    const auto named = [&given](SettingId id, const QString& path) { return !path.isEmpty() || given.contains(id); };
+    const AppearanceRequest& lightAsked = request.light;
+    const AppearanceRequest& darkAsked = request.dark;
+    light.mainImage = named(SettingId::Main, lightAsked.main) ? picture(SettingId::Main, lightAsked.main)
+                                                              : ToWorkingFormat(BuiltinMainImage());
+    light.background = lightAsked.backgroundColor ? ColourPicture(*lightAsked.backgroundColor)
+                       : named(SettingId::Background, lightAsked.background)
+                           ? picture(SettingId::Background, lightAsked.background)
+                           : ToWorkingFormat(BuiltinBackgroundImage());
     plan.inputSets[kLightSplash] = light;
     if (plan.withDark) {
         SplashInputs dark = light;
-        if (options.contains(QStringLiteral("dark-main")))
-            dark.mainImage = picture("dark-main");
-        if (darkBackgroundColour)
-            dark.background = ColourPicture(*darkBackgroundColour);
-        else if (options.contains(QStringLiteral("dark-background")))
-            dark.background = picture("dark-background");
+        if (!darkAsked.main.isEmpty())
+            dark.mainImage = picture(SettingId::DarkMain, darkAsked.main);
+        if (darkAsked.backgroundColor)
+            dark.background = ColourPicture(*darkAsked.backgroundColor);
+        else if (!darkAsked.background.isEmpty())
+            dark.background = picture(SettingId::DarkBackground, darkAsked.background);
         plan.inputSets[kDarkSplash] = dark;
     }
 
     if (layout == ExportLayout::Flat) {
         SplashAry targets;
-        if (options.contains(QStringLiteral("sizes")) || options.contains(kSizesTextOption)) {
-            const bool inSetup = !options.contains(QStringLiteral("sizes"));
-            const QString path = options.value(QStringLiteral("sizes"));
+        if (!request.sizesFile.isEmpty() || request.sizesText) {
+            const bool inSetup = request.sizesFile.isEmpty();
+            const QString& path = request.sizesFile;
             const QString name = inSetup ? QStringLiteral("the setup file's sizes")
                                  : path == u"-" ? QStringLiteral("standard input")
                                                 : Native(path);
             try {
-                const QStringList lines = inSetup ? options[kSizesTextOption].split(u'\n')
+                const QStringList lines = inSetup ? request.sizesText->split(u'\n')
                                                   : SizeTextLines(ReadSizeFile(path, in), name);
                 targets = ParseSplashSizes(lines);
                 for (const SkippedSizeLine& skipped : SkippedSizeLines(lines))
@@ -226,36 +168,36 @@ ExportPlan Plan(const Options& options, const PictureMap& given, QIODevice* in)
             }
             if (targets.isEmpty())
                 throw SplashError(QStringLiteral("no target in %1: no line holds a size such as \"640 x 960\".")
-                                        .arg(name));
+                                      .arg(name));
         } else {
             targets = ParseSplashSizes(DefaultSizeLines());
         }
-        plan.items = FlatExportItems(targets, kLightSplash, QString(), format);
+        plan.items = FlatExportItems(targets, kLightSplash, QString(), request.format);
         if (plan.withDark)
-            plan.items += FlatExportItems(targets, kDarkSplash, QStringLiteral("-dark"), format);
+            plan.items += FlatExportItems(targets, kDarkSplash, QStringLiteral("-dark"), request.format);
         plan.targetCount = targets.size();
     } else {
         PresetInputs inputs;
         inputs.light = plan.inputSets[kLightSplash];
         inputs.dark = plan.withDark ? plan.inputSets[kDarkSplash] : inputs.light;
         inputs.withDark = plan.withDark;
-        inputs.backgroundColor = backgroundColour;
-        inputs.darkBackgroundColor = darkBackgroundColour ? darkBackgroundColour : backgroundColour;
-        if (plan.withDark && !darkBackgroundColour && options.contains(QStringLiteral("dark-background")))
+        inputs.backgroundColor = lightAsked.backgroundColor;
+        inputs.darkBackgroundColor = darkAsked.backgroundColor ? darkAsked.backgroundColor : lightAsked.backgroundColor;
+        if (plan.withDark && !darkAsked.backgroundColor && !darkAsked.background.isEmpty())
             inputs.darkBackgroundColor.reset();
-        inputs.iconBackgroundColor = iconBackgroundColour;
-        inputs.darkIconBackgroundColor = darkIconBackgroundColour;
-        if (options.contains(QStringLiteral("branding")))
-            inputs.branding = picture("branding");
-        if (options.contains(QStringLiteral("dark-branding")))
-            inputs.darkBranding = picture("dark-branding");
+        inputs.iconBackgroundColor = lightAsked.iconBackgroundColor;
+        inputs.darkIconBackgroundColor = darkAsked.iconBackgroundColor;
+        if (!lightAsked.branding.isEmpty())
+            inputs.branding = picture(SettingId::Branding, lightAsked.branding);
+        if (!darkAsked.branding.isEmpty())
+            inputs.darkBranding = picture(SettingId::DarkBranding, darkAsked.branding);
         PresetTree tree = MakePresetTree(layout, inputs,
-                                         PresetOptions{.ninePatch = ninePatch,
-                                                       .logoWidth = logoWidth,
-                                                       .format = format,
+                                         PresetOptions{.ninePatch = request.ninePatch,
+                                                       .logoWidth = request.logoWidth,
+                                                       .format = request.format,
                                                        .version = QStringLiteral(QUORRIN_VERSION),
-                                                       .webPath = webPath,
-                                                       .icons = options.contains(QStringLiteral("icons"))});
+                                                       .webPath = request.webPath.value_or(QString()),
+                                                       .icons = request.icons});
         plan.items = std::move(tree.pictures);
         plan.inputSets = std::move(tree.inputSets);
         plan.texts = std::move(tree.texts);
@@ -336,12 +278,12 @@ namespace {
 // A platform's tree written one level too deep breaks the app's build
 // (res/res, a catalogue inside a catalogue): refused, naming the folder to
 // give instead.
-void CheckExportLevel(const Options& options)
+void CheckExportLevel(const ExportRequest& request)
 {
-    const std::optional<ExportLayout> layout = PresetLayout(options.value(QStringLiteral("preset")));
+    const std::optional<ExportLayout> layout = request.preset;
     if (!layout)
         return;
-    const QString folder = QDir::cleanPath(options[QStringLiteral("export")]);
+    const QString folder = QDir::cleanPath(request.exportFolder);
     const QString name = QFileInfo(folder).fileName();
     const QString parent = QDir::toNativeSeparators(QFileInfo(folder).path());
     const bool android = *layout == ExportLayout::Android || *layout == ExportLayout::All;
@@ -372,23 +314,28 @@ void MakeFolder(const QString& folder)
 
 } // namespace
 
-ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in)
+ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in)
 {
-    return Plan(options, pictures, in);
+    return Plan(request, pictures, in);
 }
 
-ExportPlan MakePlan(const Options& options, QIODevice* in)
+ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in)
 {
-    if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
-        throw SplashError::Usage(QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's folder: a "
-                                        "setup file may only export below its own folder. Give --export DIR to "
-                                        "export there.")
-                             .arg(Printable(QDir::toNativeSeparators(options[kExportOutsideOption]), 200)));
-    if (!options.contains(QStringLiteral("export")))
+    return Plan(RequestFromOptions(options), pictures, in);
+}
+
+ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)
+{
+    if (request.exportFolder.isEmpty() && !request.exportOutside.isEmpty())
+        throw SplashError::Usage(QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's "
+                                                "folder: a setup file may only export below its own folder. Give "
+                                                "--export DIR to export there.")
+                                     .arg(Printable(QDir::toNativeSeparators(request.exportOutside), 200)));
+    if (request.exportFolder.isEmpty())
         throw SplashError::Usage(QStringLiteral("--export DIR is required."));
-    CheckExportLevel(options);
-    ExportPlan plan = Plan(options, {}, in);
-    plan.folder = options[QStringLiteral("export")];
+    CheckExportLevel(request);
+    ExportPlan plan = Plan(request, {}, in);
+    plan.folder = request.exportFolder;
     MakeFolder(plan.folder);
     AddReplacedFormats(plan);
     return plan;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export.h"
+#include "export_request.h"
 #include "option_values.h"
 #include "preset.h"
 
@@ -32,20 +33,22 @@ struct ExportPlan {
     bool keepUnchanged = false; // a file that would get the bytes it holds is not written again
 };
 
-// Pictures already loaded, by the option that names their file ("main",
-// "background", "dark-main", "dark-background", "branding"). A main image or
-// background given without its option stands in for the built-in one.
-using PictureMap = QMap<QString, QImage>;
+// Pictures already loaded, by the setting that names their file (Main,
+// Background, DarkMain, DarkBackground, Branding, DarkBranding). A main image
+// or background given without its file stands in for the built-in one.
+using PictureMap = QMap<SettingId, QImage>;
 
-// The plan of the options without its folder: what a window previews.
-// pictures stand in for the files their options name. Throws as MakePlan.
+// The plan of the request without its folder: what a window previews.
+// pictures stand in for the files the request names. Throws as MakePlan.
+ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in = nullptr);
+// The same for the options (by the command line's names) of a request.
 ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in = nullptr);
 
-// The plan of the options (by the command line's names), with every picture
-// loaded and the export folder made. in is standard input, for "--sizes -".
+// The plan of the request, with every picture loaded and the export folder
+// made. in is standard input, for "--sizes -".
 // Throws SplashError: of ErrorKind::Usage for options that do not go together, for
 // a picture or size list that cannot be read or a folder that cannot be made.
-ExportPlan MakePlan(const Options& options, QIODevice* in = nullptr);
+ExportPlan MakePlan(const ExportRequest& request, QIODevice* in = nullptr);
 
 // Adds the files that stand under a picture's Android resource name in
 // another format (a template's ic_launcher.webp beside a new ic_launcher.png)

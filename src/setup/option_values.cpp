@@ -36,11 +36,8 @@ std::optional<QString> PercentWarning(const Options& options, const QString& nam
     return QStringLiteral("--%1 %2 is taken as %2 %; did you mean %3?").arg(name, options[name]).arg(value * 100);
 }
 
-std::optional<QColor> Colour(const Options& options, const QString& name)
+std::optional<QColor> ParseColour(const QString& text)
 {
-    if (!options.contains(name))
-        return std::nullopt;
-    const QString text = options[name];
     QColor colour;
     static const QRegularExpression rgba(QStringLiteral("^#([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})$"));
     if (const QRegularExpressionMatch match = rgba.match(text); match.hasMatch()) {
@@ -50,6 +47,17 @@ std::optional<QColor> Colour(const Options& options, const QString& name)
         colour = QColor::fromString(text);
     }
     if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+std::optional<QColor> Colour(const Options& options, const QString& name)
+{
+    if (!options.contains(name))
+        return std::nullopt;
+    const QString text = options[name];
+    const std::optional<QColor> colour = ParseColour(text);
+    if (!colour)
         throw SplashError::Usage(QStringLiteral("--%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
                              .arg(name, Printable(text)));
     return colour;

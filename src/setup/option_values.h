@@ -31,6 +31,10 @@ std::optional<QString> PercentWarning(const Options& options, const QString& nam
 // SplashError (ErrorKind::Usage) for a value that is not a colour.
 std::optional<QColor> Colour(const Options& options, const QString& name);
 
+// A colour given as #RRGGBB, #RRGGBBAA or a name such as white; nothing for
+// any other text.
+std::optional<QColor> ParseColour(const QString& text);
+
 // Throws SplashError (ErrorKind::Usage) when both options are given.
 void Exclusive(const Options& options, const char* a, const char* b);
 

@@ -1,6 +1,7 @@
 #include "setup_file.h"
 
 #include "bounded_file.h"
+#include "settings.h"
 #include "setup_keys.h"
 
 #include <QDir>
@@ -14,42 +15,20 @@ namespace quorrin {
 
 namespace {
 
-enum class Kind { Path, Text, Number, Switch, Colour };
-
-struct SetupKey {
-    const char* key;
-    const char* option; // the command line's name for it
-    Kind kind;
-};
-
-constexpr SetupKey kKeys[] = {
-    {"main", "main", Kind::Path},
-    {"background", "background", Kind::Path},
-    {"branding", "branding", Kind::Path},
-    {"backgroundColor", "background-color", Kind::Colour},
-    {"iconBackgroundColor", "icon-background-color", Kind::Colour},
-    {"crop", "crop", Kind::Switch},
-    {"smoothBackground", "smooth-background", Kind::Switch},
-    {"ninePatch", "nine-patch", Kind::Switch},
-    {"icons", "icons", Kind::Switch},
-    {"margin", "margin", Kind::Number},
-    {"opacity", "opacity", Kind::Number},
-    {"logoWidth", "logo-width", Kind::Number},
-    {"quality", "quality", Kind::Number},
-    {"preset", "preset", Kind::Text},
-    {"format", "format", Kind::Text},
-    {"webPath", "web-path", Kind::Text},
-    {"export", "export", Kind::Path},
-    {"project", "project", Kind::Path},
-};
-
-constexpr SetupKey kDarkKeys[] = {
-    {"main", "dark-main", Kind::Path},
-    {"background", "dark-background", Kind::Path},
-    {"backgroundColor", "dark-background-color", Kind::Colour},
-    {"iconBackgroundColor", "dark-icon-background-color", Kind::Colour},
-    {"branding", "dark-branding", Kind::Path},
-};
+// The settings a level of the setup file holds: "" for the top, "dark." for
+// the dark appearance's object; each with its key at that level.
+QList<std::pair<QString, const SettingDescriptor*>> LevelKeys(const QString& prefix)
+{
+    QList<std::pair<QString, const SettingDescriptor*>> keys;
+    for (const SettingDescriptor& setting : SettingTable()) {
+        if (!setting.setupKey)
+            continue;
+        const QString key = QLatin1String(setting.setupKey);
+        if (prefix.isEmpty() ? !key.contains(u'.') : key.startsWith(prefix))
+            keys.append({key.mid(prefix.size()), &setting});
+    }
+    return keys;
+}
 
 // Options that stand for one another: given one on the command line, the
 // file's others go.
@@ -67,7 +46,7 @@ const QList<QStringList> kAlternatives = {
 }
 
 // The value a key may take, checked where the file names it.
-void CheckValue(const QString& file, const QString& name, const QString& option, const QJsonValue& value)
+void CheckValue(const QString& file, const QString& name, const SettingDescriptor& setting, const QJsonValue& value)
 {
     const QString native = QDir::toNativeSeparators(file);
     const auto refuse = [&](const QString& expected) -> void {
@@ -76,34 +55,23 @@ void CheckValue(const QString& file, const QString& name, const QString& option,
         throw SplashError::Usage(QStringLiteral("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected));
     };
     const QString text = value.toString().toLower();
-    if (option == u"preset" && !QStringList({"android", "ios", "web", "all"}).contains(text))
+    if (setting.id == SettingId::Preset && !QStringList({"android", "ios", "web", "all"}).contains(text))
         refuse(QStringLiteral("it takes android, ios, web or all"));
-    if (option == u"format" && !QStringList({"png", "jpeg", "jpg"}).contains(text))
+    if (setting.id == SettingId::Format && !QStringList({"png", "jpeg", "jpg"}).contains(text))
         refuse(QStringLiteral("it takes png or jpeg"));
-    if (option.endsWith(QStringLiteral("color"))) {
-        try {
-            Colour(Options{{option, value.toString()}}, option);
-        } catch (const SplashError&) {
-            refuse(QStringLiteral("a colour is #RRGGBB, #RRGGBBAA or a name such as white"));
-        }
-    }
-    struct Range {
-        const char* option;
-        double minimum, maximum;
-    };
-    for (const Range& range : {Range{"margin", 0, 99}, Range{"opacity", 0, 100}, Range{"logo-width", 1, 10000},
-                               Range{"quality", 1, 100}})
-        if (option == QLatin1String(range.option)
-            && !(value.toDouble() >= range.minimum && value.toDouble() <= range.maximum))
-            refuse(QStringLiteral("it takes a number from %1 to %2").arg(range.minimum).arg(range.maximum));
+    if (setting.kind == SettingKind::Colour && !ParseColour(value.toString()))
+        refuse(QStringLiteral("a colour is #RRGGBB, #RRGGBBAA or a name such as white"));
+    if (setting.kind == SettingKind::Number
+        && !(value.toDouble() >= setting.minimum && value.toDouble() <= setting.maximum))
+        refuse(QStringLiteral("it takes a number from %1 to %2").arg(setting.minimum).arg(setting.maximum));
 }
 
 // "; did you mean \"margin\"?" for a key near one of the level's keys.
-QString KeySuggestion(const QString& key, const SetupKey* keys, std::size_t count, const QStringList& others)
+QString KeySuggestion(const QString& key, const QString& prefix, const QStringList& others)
 {
     QStringList known = others;
-    for (std::size_t i = 0; i < count; ++i)
-        known << QLatin1String(keys[i].key);
+    for (const auto& [name, setting] : LevelKeys(prefix))
+        known << name;
     QString nearest;
     qsizetype best = 3; // more edits than two is no near miss
     for (const QString& candidate : known) {
@@ -116,22 +84,19 @@ QString KeySuggestion(const QString& key, const SetupKey* keys, std::size_t coun
     return nearest.isEmpty() ? QString() : QStringLiteral(" Did you mean \"%1\"?").arg(nearest);
 }
 
-void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, const QString& prefix,
-          const QString& file, const QDir& base, Options& options, QStringList& warnings, QJsonObject& unknown)
+void Read(const QJsonObject& object, const QString& prefix, const QString& file, const QDir& base, Options& options,
+          QStringList& warnings, QJsonObject& unknown)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString name = prefix + it.key();
-        const SetupKey* key = nullptr;
-        for (std::size_t i = 0; i < count; ++i)
-            if (it.key() == QLatin1String(keys[i].key))
-                key = &keys[i];
+        const SettingDescriptor* key = it.key().contains(u'.') ? nullptr : SettingOfSetupKey(name);
         if (!key) {
             // Kept, so that saving the setup again loses nothing.
             unknown.insert(it.key(), it.value());
             warnings.append(QStringLiteral("%1: \"%2\" is not a setup key of this version; it is passed over, and "
                                            "kept when the window saves the setup.%3")
                                 .arg(QDir::toNativeSeparators(file), name,
-                                     KeySuggestion(it.key(), keys, count,
+                                     KeySuggestion(it.key(), prefix,
                                                    prefix.isEmpty() ? QStringList{"version", "sizes", "showMain", "dark"}
                                                                     : QStringList{})));
             continue;
@@ -139,7 +104,8 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
         const QString option = QLatin1String(key->option);
         const QJsonValue value = it.value();
         switch (key->kind) {
-        case Kind::Path: {
+        case SettingKind::File:
+        case SettingKind::Folder: {
             if (!value.isString() || value.toString().isEmpty())
                 Wrong(file, name, QStringLiteral("a path"));
             const QString path = value.toString();
@@ -149,30 +115,31 @@ void Read(const QJsonObject& object, const SetupKey* keys, std::size_t count, co
             const QString absolute = QDir::cleanPath(base.absoluteFilePath(FilePath(path)));
             // A setup file is a document that others send: it may aim an
             // export only below its own folder.
-            if ((option == u"export" || option == u"project") && !StaysBelow(base, path)) {
-                options.insert(option == u"export" ? kExportOutsideOption : kProjectOutsideOption, absolute);
+            if (key->kind == SettingKind::Folder && !StaysBelow(base, path)) {
+                options.insert(key->id == SettingId::Export ? kExportOutsideOption : kProjectOutsideOption, absolute);
                 break;
             }
             options.insert(option, absolute);
             break;
         }
-        case Kind::Text:
-        case Kind::Colour:
+        case SettingKind::Text:
+        case SettingKind::Colour:
             if (!value.isString() || value.toString().isEmpty())
-                Wrong(file, name, key->kind == Kind::Colour ? QStringLiteral("a colour such as \"#1E2A44\"")
-                                                            : QStringLiteral("text"));
-            CheckValue(file, name, option, value);
+                Wrong(file, name, key->kind == SettingKind::Colour ? QStringLiteral("a colour such as \"#1E2A44\"")
+                                                                   : QStringLiteral("text"));
+            CheckValue(file, name, *key, value);
             // Names such as presets are read without regard to letter case.
-            options.insert(option, option == u"preset" || option == u"format" ? value.toString().toLower()
-                                                                              : value.toString());
+            options.insert(option, key->id == SettingId::Preset || key->id == SettingId::Format
+                                       ? value.toString().toLower()
+                                       : value.toString());
             break;
-        case Kind::Number:
+        case SettingKind::Number:
             if (!value.isDouble())
                 Wrong(file, name, QStringLiteral("a number"));
-            CheckValue(file, name, option, value);
+            CheckValue(file, name, *key, value);
             options.insert(option, QString::number(value.toDouble(), 'g', 17)); // every digit: the same pixels
             break;
-        case Kind::Switch:
+        case SettingKind::Switch:
             if (!value.isBool())
                 Wrong(file, name, QStringLiteral("true or false"));
             if (value.toBool())
@@ -243,12 +210,11 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
             Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\", \"backgroundColor\", "
                                                               "\"iconBackgroundColor\" and \"branding\""));
         QJsonObject darkUnknown;
-        Read(dark.toObject(), kDarkKeys, std::size(kDarkKeys), QStringLiteral("dark."), path, base, options, warnings,
-             darkUnknown);
+        Read(dark.toObject(), QStringLiteral("dark."), path, base, options, warnings, darkUnknown);
         if (!darkUnknown.isEmpty())
             unknown.insert(QStringLiteral("dark"), darkUnknown);
     }
-    Read(object, kKeys, std::size(kKeys), QString(), path, base, options, warnings, unknown);
+    Read(object, QString(), path, base, options, warnings, unknown);
     if (!unknown.isEmpty())
         options.insert(kUnknownKeysOption, QString::fromUtf8(QJsonDocument(unknown).toJson(QJsonDocument::Compact)));
     return options;
@@ -257,34 +223,35 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
 QByteArray SetupDocument(const Options& options, const QString& path)
 {
     const QDir base = QFileInfo(path).absoluteDir();
-    const auto write = [&options, &base](const SetupKey* keys, std::size_t count, QJsonObject& object) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const QString option = QLatin1String(keys[i].option);
+    const auto write = [&options, &base](const QString& prefix, QJsonObject& object) {
+        for (const auto& [key, setting] : LevelKeys(prefix)) {
+            const QString option = QLatin1String(setting->option);
             if (!options.contains(option))
                 continue;
             const QString value = options[option];
-            switch (keys[i].kind) {
-            case Kind::Path: {
+            switch (setting->kind) {
+            case SettingKind::File:
+            case SettingKind::Folder: {
                 // Relative to the file, with forward slashes on every system.
                 const QString relative = base.relativeFilePath(QDir::cleanPath(value));
-                object.insert(QLatin1String(keys[i].key), QDir::fromNativeSeparators(relative));
+                object.insert(key, QDir::fromNativeSeparators(relative));
                 break;
             }
-            case Kind::Text:
-            case Kind::Colour:
-                object.insert(QLatin1String(keys[i].key), value);
+            case SettingKind::Text:
+            case SettingKind::Colour:
+                object.insert(key, value);
                 break;
-            case Kind::Number:
-                object.insert(QLatin1String(keys[i].key), value.toDouble());
+            case SettingKind::Number:
+                object.insert(key, value.toDouble());
                 break;
-            case Kind::Switch:
-                object.insert(QLatin1String(keys[i].key), true);
+            case SettingKind::Switch:
+                object.insert(key, true);
                 break;
             }
         }
     };
     QJsonObject object{{QStringLiteral("version"), 1}};
-    write(kKeys, std::size(kKeys), object);
+    write(QString(), object);
     if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
         object.insert(QStringLiteral("export"),
                       QDir::fromNativeSeparators(base.relativeFilePath(options[kExportOutsideOption])));
@@ -295,7 +262,7 @@ QByteArray SetupDocument(const Options& options, const QString& path)
         object.insert(QStringLiteral("sizes"), options[kSizesTextOption]);
     object.insert(QStringLiteral("showMain"), !options.contains(QStringLiteral("no-main-image")));
     QJsonObject dark;
-    write(kDarkKeys, std::size(kDarkKeys), dark);
+    write(QStringLiteral("dark."), dark);
     // What the file held that this version does not read, at its level.
     const QJsonObject unknown = QJsonDocument::fromJson(options.value(kUnknownKeysOption).toUtf8()).object();
     for (auto it = unknown.begin(); it != unknown.end(); ++it) {

@@ -110,28 +110,33 @@ ProjectRecord ReadProjectRecord(const QString& root)
     return record;
 }
 
-ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const PictureMap& pictures)
+ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures)
 {
-    const QString rootPath = options.value(QStringLiteral("project"));
+    if (const QList<SettingProblem> problems = RequestProblems(request); !problems.isEmpty())
+        throw SplashError::Usage(problems.first().message);
+    const QString rootPath = request.project;
     ProjectPlan result;
-    result.layout = FindProject(rootPath, options.value(QStringLiteral("web-index")));
+    result.layout = FindProject(rootPath, request.webIndex);
     const ProjectLayout& layout = result.layout;
-    const QString preset = options.value(QStringLiteral("preset"), QStringLiteral("all")).toLower();
-    const bool all = preset == u"all";
-    const auto wanted = [&](const char* name, bool found) {
-        if (preset == QLatin1String(name) && !found)
+    const ExportLayout preset = request.preset.value_or(ExportLayout::All);
+    const auto wanted = [&](ExportLayout platform, const char* name, bool found) {
+        if (preset == platform && !found)
             throw SplashError::Usage(QStringLiteral("--preset %1, but the project has no %1 app: it found %2.")
-                                 .arg(QLatin1String(name), layout.Found().join(QStringLiteral("; "))));
-        return found && (all || preset == QLatin1String(name));
+                                         .arg(QLatin1String(name), layout.Found().join(QStringLiteral("; "))));
+        return found && (preset == ExportLayout::All || preset == platform);
     };
-    const bool android = wanted("android", layout.android.has_value());
-    const bool ios = wanted("ios", layout.ios.has_value());
-    const bool web = wanted("web", layout.web.has_value());
+    const bool android = wanted(ExportLayout::Android, "android", layout.android.has_value());
+    const bool ios = wanted(ExportLayout::Ios, "ios", layout.ios.has_value());
+    const bool web = wanted(ExportLayout::Web, "web", layout.web.has_value());
 
-    Options base = options;
-    for (const char* name : {"project", "web-index", "dry-run", "remove", "check", "export", "preset", "sizes"})
-        base.remove(QLatin1String(name));
-    base.remove(kSizesTextOption);
+    // What every platform's tree is made from: the request without its run.
+    ExportRequest base = request;
+    base.project.clear();
+    base.webIndex.clear();
+    base.projectAction = ProjectAction::Write;
+    base.exportFolder.clear();
+    base.sizesFile.clear();
+    base.sizesText.reset();
     ExportPlan& merged = result.plan;
     merged.folder = rootPath;
     merged.keepUnchanged = true;
@@ -139,23 +144,31 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     // reduced once for all of their pictures.
     PictureMap loaded = pictures;
     if (loaded.isEmpty()) {
-        for (const char* name : {"main", "background", "dark-main", "dark-background", "branding", "dark-branding"})
-            if (options.contains(QLatin1String(name)))
-                loaded.insert(QLatin1String(name), LoadPicture(options[QLatin1String(name)]));
+        for (const auto& [id, path] : {std::pair{SettingId::Main, request.light.main},
+                                       std::pair{SettingId::Background, request.light.background},
+                                       std::pair{SettingId::DarkMain, request.dark.main},
+                                       std::pair{SettingId::DarkBackground, request.dark.background},
+                                       std::pair{SettingId::Branding, request.light.branding},
+                                       std::pair{SettingId::DarkBranding, request.dark.branding}})
+            if (!path.isEmpty())
+                loaded.insert(id, LoadPicture(path));
     }
     QByteArray webPage;
     QByteArray webIcons;
-    const auto add = [&](const char* name, const QString& prefix, const std::function<QString(QString)>& rename) {
-        Options platform = base;
-        platform.insert(QStringLiteral("preset"), QLatin1String(name));
-        if (qstrcmp(name, "web") == 0 && !platform.contains(QStringLiteral("web-path")))
-            platform.insert(QStringLiteral("web-path"), QStringLiteral("splash/")); // beside index.html
-        if (qstrcmp(name, "web") != 0)
-            platform.remove(QStringLiteral("web-path"));
-        if (qstrcmp(name, "android") != 0) // Android's own, which the other platforms refuse
-            for (const char* own : {"nine-patch", "icon-background-color", "dark-icon-background-color", "branding",
-                                    "dark-branding"})
-                platform.remove(QLatin1String(own));
+    const auto add = [&](ExportLayout layout, const QString& prefix, const std::function<QString(QString)>& rename) {
+        ExportRequest platform = base;
+        platform.preset = layout;
+        if (layout == ExportLayout::Web && !platform.webPath)
+            platform.webPath = QStringLiteral("splash/"); // beside index.html
+        if (layout != ExportLayout::Web)
+            platform.webPath.reset();
+        if (layout != ExportLayout::Android) { // Android's own, which the other platforms refuse
+            platform.ninePatch = false;
+            for (AppearanceRequest* appearance : {&platform.light, &platform.dark}) {
+                appearance->iconBackgroundColor.reset();
+                appearance->branding.clear();
+            }
+        }
         ExportPlan plan = PlanExport(platform, loaded, in);
         for (ExportItem item : plan.items) {
             merged.inputSets[item.inputs] = plan.inputSets[item.inputs];
@@ -186,17 +199,17 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     const auto dirPrefix = [](const QString& dir) { return dir.isEmpty() ? QString() : dir + u'/'; };
     const auto same = [](QString path) { return path; };
     if (android)
-        add("android", dirPrefix(layout.android->mainDir), same);
+        add(ExportLayout::Android, dirPrefix(layout.android->mainDir), same);
     if (ios) {
         const QString catalog = layout.ios->catalog;
-        add("ios", dirPrefix(layout.ios->appDir), [catalog](QString path) {
+        add(ExportLayout::Ios, dirPrefix(layout.ios->appDir), [catalog](QString path) {
             if (path.startsWith(QStringLiteral("Assets.xcassets/")))
                 path.replace(0, int(strlen("Assets.xcassets")), catalog);
             return path;
         });
     }
     if (web)
-        add("web", dirPrefix(layout.web->dir) + QStringLiteral("splash/"), same);
+        add(ExportLayout::Web, dirPrefix(layout.web->dir) + QStringLiteral("splash/"), same);
 
     const QDir root(rootPath);
     const ProjectRecord old = ReadProjectRecord(rootPath);
@@ -204,13 +217,12 @@ ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in, const Picture
     Wiring wiring;
     if (android)
         WireAndroid(*layout.android,
-                    AndroidWiringInputs{!options.contains(QStringLiteral("no-main-image")),
-                                        options.contains(QStringLiteral("icon-background-color")),
-                                        options.contains(QStringLiteral("branding")), merged.withDark},
+                    AndroidWiringInputs{request.showMainImage, request.light.iconBackgroundColor.has_value(),
+                                        !request.light.branding.isEmpty(), merged.withDark},
                     files, wiring);
     if (ios)
         WireIos(*layout.ios,
-                IosWiringInputs{options.contains(QStringLiteral("background-color"))
+                IosWiringInputs{request.light.backgroundColor.has_value()
                                     && layout.ios->deploymentTarget >= 14,
                                 QStringLiteral("QuorrinLaunchScreen")},
                 files, wiring);

@@ -36,13 +36,13 @@ struct ProjectPlan {
     ProjectRecord record;  // what the project will hold of Quorrin's
 };
 
-// The plan of the options' export into options["project"]: the platforms
+// The plan of the request's export into its project: the platforms
 // found there (those of --preset, when given), their trees, the wiring's
 // edits, the template files kept, the record. Throws SplashError as
 // MakePlan does.
 // pictures stand in for the files their options name, as PlanExport takes
 // them (the window's).
-ProjectPlan MakeProjectPlan(const Options& options, QIODevice* in = nullptr, const PictureMap& pictures = {});
+ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullptr, const PictureMap& pictures = {});
 
 // What a plan changes in the project: a unified diff of every text file it
 // changes and a line for every file it removes. pictures, when given, gets
