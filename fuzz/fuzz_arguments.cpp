@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QByteArray& piece : QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0'))
         arguments << QString::fromUtf8(piece);
     try {
-        const quorrin::Options options = quorrin::ParseArguments(arguments);
-        quorrin::Percent(options, QStringLiteral("margin"), 20, 99);
-        quorrin::Percent(options, QStringLiteral("opacity"), 100, 100);
-        quorrin::Colour(options, QStringLiteral("background-color"));
-        quorrin::Exclusive(options, "sizes", "preset");
+        quorrin::SettingTexts texts = quorrin::ParseArguments(arguments);
+        for (const quorrin::SettingId run :
+             {quorrin::SettingId::Setup, quorrin::SettingId::Json, quorrin::SettingId::Help, quorrin::SettingId::Version})
+            texts.remove(run);
+        quorrin::ApplySettingTexts(quorrin::ExportRequest(), texts);
     } catch (const quorrin::SplashError& error) {
-        if (error.message.isEmpty())
+        if (error.message().isEmpty())
             __builtin_trap(); // every refusal says why
     }
     return 0;

@@ -366,15 +366,15 @@ private slots:
         w->OpenPictures(darkLogo, QString());
         QCOMPARE(w->Pictures().Dark.MainPath, QFileInfo(darkLogo).absoluteFilePath());
         QVERIFY(w->Pictures().Light.MainPath.isEmpty());
-        QCOMPARE(w->SetupOptions().value(QStringLiteral("dark-main")), QFileInfo(darkLogo).absoluteFilePath());
-        QVERIFY(!w->SetupOptions().contains(QStringLiteral("main")));
+        QCOMPARE(w->SetupRequest().dark.main, QFileInfo(darkLogo).absoluteFilePath());
+        QVERIFY(w->SetupRequest().light.main.isEmpty());
         w->AppearanceCB->setCurrentIndex(0);
         QCOMPARE(w->MainImageViewer->Bitmap(), lightLogo);
 
         // A colour replaces the background picture until a picture is opened.
         w.dialogs->colours = {QColor(Qt::darkGreen)};
         w->BackColorButtonClick();
-        QCOMPARE(w->SetupOptions().value(QStringLiteral("background-color")), QStringLiteral("#008000"));
+        QCOMPARE(w->SetupRequest().light.backgroundColor, std::optional<QColor>(Qt::darkGreen));
         QCOMPARE(w->SplashImageViewer->Bitmap().pixelColor(2, 2), QColor(Qt::darkGreen));
 
         // Reset: the dark logo goes back to the light one's, the light
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(w->MainImageViewer->Bitmap(), lightLogo);
         w->AppearanceCB->setCurrentIndex(0);
         w->ResetBackAction->trigger();
-        QVERIFY(!w->SetupOptions().contains(QStringLiteral("background-color")));
+        QVERIFY(!w->SetupRequest().light.backgroundColor);
         QCOMPARE(w->BackImageViewer->Bitmap(), TPictureSets().Light.Back);
     }
 

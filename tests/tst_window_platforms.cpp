@@ -44,12 +44,12 @@ private slots:
         w->setWindowModified(false);
         w->PlatformButton->click();
         QVERIFY(w->isWindowModified());
-        const Options setup = w->SetupOptions();
-        QCOMPARE(setup.value(QStringLiteral("logo-width")), QStringLiteral("120"));
-        QCOMPARE(setup.value(QStringLiteral("icon-background-color")), QStringLiteral("#FF0000"));
-        QCOMPARE(setup.value(QStringLiteral("dark-icon-background-color")), QStringLiteral("#0000FF"));
-        QCOMPARE(setup.value(QStringLiteral("branding")), QStringLiteral(QUORRIN_TEST_PICTURES "/png.png"));
-        QCOMPARE(setup.value(QStringLiteral("web-path")), QStringLiteral("/splash/"));
+        const ExportRequest setup = w->SetupRequest();
+        QCOMPARE(setup.logoWidth, std::optional<double>(120));
+        QCOMPARE(setup.light.iconBackgroundColor, std::optional<QColor>(Qt::red));
+        QCOMPARE(setup.dark.iconBackgroundColor, std::optional<QColor>(Qt::blue));
+        QCOMPARE(setup.light.branding, QStringLiteral(QUORRIN_TEST_PICTURES "/png.png"));
+        QCOMPARE(setup.webPath, std::optional<QString>(QStringLiteral("/splash/")));
         const QString branding = QDir::toNativeSeparators(QStringLiteral("res/drawable-mdpi/quorrin_splash_branding.png"));
         QCOMPARE(w->SizeListView->findItems(branding, Qt::MatchExactly).size(), 1);
 
@@ -63,7 +63,7 @@ private slots:
         // Opening the dialog again shows what it was given; cancelling changes nothing.
         w->PlatformButton->click();
         QCOMPARE(w.dialogs->platformShown.last(), options);
-        QCOMPARE(w->SetupOptions(), setup);
+        QVERIFY(w->SetupRequest() == setup);
     }
 
     // File > Export into project...: what was found and every change shown
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(wired.open(QIODevice::ReadOnly));
         QVERIFY(wired.readAll().contains("windowSplashScreenBackground"));
         QVERIFY(QFileInfo::exists(project + QStringLiteral("/.quorrin/project.json")));
-        QCOMPARE(w->SetupOptions().value(QStringLiteral("project")), project);
+        QCOMPARE(w->SetupRequest().project, project);
         QVERIFY(w->isWindowModified());
     }
 
@@ -108,7 +108,7 @@ private slots:
         w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
         QVERIFY(!w->Layout9->isHidden());
         w->IconsChk->setChecked(true);
-        QCOMPARE(w->SetupOptions().value(QStringLiteral("icons"), QStringLiteral("absent")), QString());
+        QVERIFY(w->SetupRequest().icons);
         const QString path = QDir::toNativeSeparators(QStringLiteral("res/mipmap-xxxhdpi/ic_launcher_foreground.png"));
         const QList<QListWidgetItem*> found = w->SizeListView->findItems(path, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);

@@ -391,7 +391,7 @@ void TMainForm::RenderSplash(int index)
                                                AndroidIconCircleColour(item.inputs.IsDark()));
         ShowPreview(std::move(picture.image));
         SplashImageViewer->SetOverlay(
-            PictureGuides(item, KeptOptions.contains(QStringLiteral("icon-background-color"))));
+            PictureGuides(item, Kept.light.iconBackgroundColor.has_value()));
         return;
     }
     if (index < 0 || index >= SplashAry.size())
@@ -442,8 +442,7 @@ void TMainForm::ExportButtonClick()
             this, ExportFolder,
             [this](const QString& chosen) {
                 PictureMap pictures;
-                const Options options = SetupOptions(&pictures);
-                ExportPlan plan = PlanExport(options, pictures);
+                ExportPlan plan = PlanExport(SetupRequest(&pictures), pictures);
                 plan.folder = chosen;
                 AddReplacedFormats(plan);
                 return plan;

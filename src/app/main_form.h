@@ -92,9 +92,8 @@ public:
     bool OpenSetup(const QString& path);
     // Writes the window's setup to path, which it then belongs to.
     bool SaveSetup(const QString& path);
-    // What the window would export, by the command line's option names, and
-    // the pictures that its options name.
-    Options SetupOptions(PictureMap* pictures = nullptr) const;
+    // What the window would export, and the pictures that it names.
+    ExportRequest SetupRequest(PictureMap* pictures = nullptr) const;
     const QString& SetupPath() const { return CurrentSetupPath; }
     // Whether the window holds changes not saved to a setup file.
     bool HasUnsavedChanges() const { return isWindowModified(); }
@@ -147,7 +146,7 @@ private:
     void UpdateTitle();
     // Asks about unsaved changes; false when the user chose to stay.
     bool MayDropChanges();
-    void ApplySetup(const Options& options, TPictureSets pictures);
+    void ApplySetup(const ExportRequest& request, TPictureSets pictures);
     void ExportPlanned();
     void LoadImageInto(TImageViewer* viewer, const QString& path);
     void StartRipple(TImageViewer* viewer, TRippleEffect* effect, TFloatAnimation* animation);
@@ -171,7 +170,7 @@ private:
     TPictureSets PictureSets;
     QString CurrentSetupPath;
     QString ExportFolder;       // the last export's, kept in the setup
-    Options KeptOptions;        // a setup's values that have no control: logo-width, icon colours, web-path
+    ExportRequest Kept;         // a setup's values that have no control: logo width, icon colours, web path, project
     QList<ExportItem> PresetItems; // the platform tree the list shows, and its input sets
     InputSets PresetInputSets;
     int Applying = 0;           // controls are being set from a setup, not by the user

@@ -51,15 +51,9 @@ QColor TMainForm::AndroidScreenColour(bool dark) const
 
 std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
 {
-    const QString key = QStringLiteral("icon-background-color");
-    const QString name = dark && KeptOptions.contains(QStringLiteral("dark-") + key) ? QStringLiteral("dark-") + key : key;
-    if (!KeptOptions.contains(name))
-        return std::nullopt;
-    try {
-        return Colour(KeptOptions, name);
-    } catch (const SplashError&) {
-        return std::nullopt;
-    }
+    if (dark && Kept.dark.iconBackgroundColor)
+        return Kept.dark.iconBackgroundColor;
+    return Kept.light.iconBackgroundColor;
 }
 
 void TMainForm::SetListWidth(int width)
@@ -91,8 +85,7 @@ bool TMainForm::ShowingDark() const
 void TMainForm::RefreshPresetPreview()
 {
     PictureMap pictures;
-    const Options options = SetupOptions(&pictures);
-    const ExportPlan plan = PlanExport(options, pictures);
+    const ExportPlan plan = PlanExport(SetupRequest(&pictures), pictures);
     // The appearance shown: the light pictures, or the dark ones where the
     // tree has them.
     const bool dark = ShowingDark() && plan.withDark;

@@ -28,130 +28,111 @@ namespace quorrin {
 
 namespace {
 
-struct TargetOptions {
-    const char* preset; // nullptr: the size list
+struct TargetEntry {
+    std::optional<ExportLayout> preset; // nothing: the size list
     bool ninePatch;
 };
 
 // What each TargetsCB entry stands for, in its order.
-constexpr TargetOptions kTargetOptions[kTargetChoiceCount] = {
-    {nullptr, false}, {"android", false}, {"android", true}, {"ios", false},
-    {"web", false},   {"all", false},     {"all", true},
+const TargetEntry kTargetChoices[kTargetChoiceCount] = {
+    {std::nullopt, false},       {ExportLayout::Android, false}, {ExportLayout::Android, true},
+    {ExportLayout::Ios, false},  {ExportLayout::Web, false},     {ExportLayout::All, false},
+    {ExportLayout::All, true},
 };
 
-int TargetChoiceOf(const Options& options)
+int TargetChoiceOf(const ExportRequest& request)
 {
-    const QString preset = options.value(QStringLiteral("preset"));
-    const bool ninePatch = options.contains(QStringLiteral("nine-patch"));
     for (int i = 1; i < kTargetChoiceCount; ++i)
-        if (preset == QLatin1String(kTargetOptions[i].preset) && ninePatch == kTargetOptions[i].ninePatch)
+        if (request.preset == kTargetChoices[i].preset && request.ninePatch == kTargetChoices[i].ninePatch)
             return i;
     return 0;
 }
 
-QString NumberOption(double value)
-{
-    return QString::number(value, 'g', 17); // every digit: the same pixels from the file
-}
-
 } // namespace
 
-Options TMainForm::SetupOptions(PictureMap* pictures) const
+ExportRequest TMainForm::SetupRequest(PictureMap* pictures) const
 {
-    Options options;
+    ExportRequest request;
     PictureMap loaded;
-    PictureSets.AddTo(options, loaded);
-    const TargetOptions& targets = kTargetOptions[std::clamp(TargetsCB->currentIndex(), 0, kTargetChoiceCount - 1)];
+    PictureSets.AddTo(request, loaded);
+    const TargetEntry& targets = kTargetChoices[std::clamp(TargetsCB->currentIndex(), 0, kTargetChoiceCount - 1)];
+    request.preset = targets.preset;
     if (targets.preset) {
-        const QString preset = QLatin1String(targets.preset);
-        options.insert(QStringLiteral("preset"), preset);
-        if (targets.ninePatch)
-            options.insert(QStringLiteral("nine-patch"), QString());
-        if (IconsChk->isChecked())
-            options.insert(QStringLiteral("icons"), QString());
-        if (KeptOptions.contains(QStringLiteral("logo-width")))
-            options.insert(QStringLiteral("logo-width"), KeptOptions[QStringLiteral("logo-width")]);
+        request.ninePatch = targets.ninePatch;
+        request.icons = IconsChk->isChecked();
+        request.logoWidth = Kept.logoWidth;
     } else {
-        options.insert(kSizesTextOption, SizeMemo->toPlainText());
+        request.sizesText = SizeMemo->toPlainText();
     }
     // Android's own values, which the other targets refuse.
-    const bool android =
-        targets.preset && (qstrcmp(targets.preset, "android") == 0 || qstrcmp(targets.preset, "all") == 0);
-    const bool web = targets.preset && (qstrcmp(targets.preset, "web") == 0 || qstrcmp(targets.preset, "all") == 0);
-    for (const char* name : {"icon-background-color", "dark-icon-background-color"})
-        if (android && KeptOptions.contains(QLatin1String(name)))
-            options.insert(QLatin1String(name), KeptOptions[QLatin1String(name)]);
-    for (const QString& name : {QStringLiteral("project"), kUnknownKeysOption})
-        if (KeptOptions.contains(name))
-            options.insert(name, KeptOptions[name]);
-    if (web && KeptOptions.contains(QStringLiteral("web-path")))
-        options.insert(QStringLiteral("web-path"), KeptOptions[QStringLiteral("web-path")]);
-    if (!android) {
-        for (const SettingId id : {SettingId::Branding, SettingId::DarkBranding}) {
-            options.remove(QLatin1String(Describe(id).option));
-            loaded.remove(id);
-        }
-    }
-    if (!UseMainImageChk->isChecked())
-        options.insert(QStringLiteral("no-main-image"), QString());
-    if (!StretchBackImageChk->isChecked())
-        options.insert(QStringLiteral("crop"), QString());
-    if (SmoothBackImageChk->isChecked())
-        options.insert(QStringLiteral("smooth-background"), QString());
-    options.insert(QStringLiteral("margin"), NumberOption(MainMarginTrackBar->Value()));
-    options.insert(QStringLiteral("opacity"), NumberOption(MainOpacityTrackBar->Value()));
-    if (FormatCB->currentIndex() == 1) {
-        options.insert(QStringLiteral("format"), QStringLiteral("jpeg"));
-        options.insert(QStringLiteral("quality"), QString::number(QualitySpin->value()));
+    if (request.WithAndroid()) {
+        request.light.iconBackgroundColor = Kept.light.iconBackgroundColor;
+        request.dark.iconBackgroundColor = Kept.dark.iconBackgroundColor;
     } else {
-        options.insert(QStringLiteral("format"), QStringLiteral("png"));
+        request.light.branding.clear();
+        request.dark.branding.clear();
+        loaded.remove(SettingId::Branding);
+        loaded.remove(SettingId::DarkBranding);
     }
-    if (!ExportFolder.isEmpty())
-        options.insert(QStringLiteral("export"), ExportFolder);
+    if (request.WithWeb())
+        request.webPath = Kept.webPath;
+    request.project = Kept.project;
+    request.unknownSetupKeys = Kept.unknownSetupKeys;
+    request.showMainImage = UseMainImageChk->isChecked();
+    request.crop = !StretchBackImageChk->isChecked();
+    request.smoothBackground = SmoothBackImageChk->isChecked();
+    request.marginPercent = MainMarginTrackBar->Value();
+    request.opacityPercent = MainOpacityTrackBar->Value();
+    if (FormatCB->currentIndex() == 1) {
+        request.format = PictureFormat::Jpeg;
+        request.jpegQuality = QualitySpin->value();
+    }
+    request.exportFolder = ExportFolder;
     if (pictures)
         *pictures = std::move(loaded);
-    return options;
+    return request;
 }
 
-void TMainForm::ApplySetup(const Options& options, TPictureSets pictures)
+void TMainForm::ApplySetup(const ExportRequest& request, TPictureSets pictures)
 {
     ++Applying;
     PictureSets = std::move(pictures);
     Compositor.ReleaseCopies();
-    KeptOptions.clear();
-    for (const char* name : {"logo-width", "icon-background-color", "dark-icon-background-color", "web-path", "project",
-                             "setup-unknown"})
-        if (options.contains(QLatin1String(name)))
-            KeptOptions.insert(QLatin1String(name), options[QLatin1String(name)]);
+    // The values that have no control of their own.
+    Kept = ExportRequest();
+    Kept.logoWidth = request.logoWidth;
+    Kept.light.iconBackgroundColor = request.light.iconBackgroundColor;
+    Kept.dark.iconBackgroundColor = request.dark.iconBackgroundColor;
+    Kept.webPath = request.webPath;
+    Kept.project = request.project;
+    Kept.unknownSetupKeys = request.unknownSetupKeys;
     // A folder outside the setup's is only where the folder dialog starts:
     // the user sees it there and confirms it or chooses another.
-    ExportFolder = options.value(QStringLiteral("export"), options.value(kExportOutsideOption));
+    ExportFolder = request.exportFolder.isEmpty() ? request.exportOutside : request.exportFolder;
     {
         const QSignalBlocker quiet(TargetsCB);
-        TargetsCB->setCurrentIndex(TargetChoiceOf(options));
+        TargetsCB->setCurrentIndex(TargetChoiceOf(request));
     }
     Layout9->setVisible(ShowsPreset());
     {
         const QSignalBlocker quiet(IconsChk);
-        IconsChk->setChecked(options.contains(QStringLiteral("icons")));
+        IconsChk->setChecked(request.icons);
     }
     {
         const QSignalBlocker quiet(AppearanceCB);
         AppearanceCB->setCurrentIndex(0);
     }
-    SizeMemo->setPlainText(options.contains(kSizesTextOption) ? options[kSizesTextOption]
-                                                              : DefaultSizeLines().join(u'\n'));
+    SizeMemo->setPlainText(request.sizesText.value_or(DefaultSizeLines().join(u'\n')));
     const QSignalBlocker quietMargin(MainMarginTrackBar), quietOpacity(MainOpacityTrackBar);
-    MainMarginTrackBar->SetValue(Percent(options, QStringLiteral("margin"), 20, 99));
-    MainOpacityTrackBar->SetValue(Percent(options, QStringLiteral("opacity"), 100, 100));
+    MainMarginTrackBar->SetValue(request.marginPercent);
+    MainOpacityTrackBar->SetValue(request.opacityPercent);
     const QSignalBlocker quietShow(UseMainImageChk), quietStretch(StretchBackImageChk), quietSmooth(SmoothBackImageChk);
-    UseMainImageChk->setChecked(!options.contains(QStringLiteral("no-main-image")));
+    UseMainImageChk->setChecked(request.showMainImage);
     MainImageLayout1->setEnabled(UseMainImageChk->isChecked());
-    StretchBackImageChk->setChecked(!options.contains(QStringLiteral("crop")));
-    SmoothBackImageChk->setChecked(options.contains(QStringLiteral("smooth-background")));
-    const QString format = options.value(QStringLiteral("format"));
-    FormatCB->setCurrentIndex(format == u"jpeg" || format == u"jpg" ? 1 : 0);
-    QualitySpin->setValue(int(Percent(options, QStringLiteral("quality"), kDefaultJpegQuality, 100)));
+    StretchBackImageChk->setChecked(!request.crop);
+    SmoothBackImageChk->setChecked(request.smoothBackground);
+    FormatCB->setCurrentIndex(request.format == PictureFormat::Jpeg ? 1 : 0);
+    QualitySpin->setValue(request.jpegQuality.value_or(kDefaultJpegQuality));
     --Applying;
 
     PresetItems.clear();
@@ -167,17 +148,17 @@ bool TMainForm::OpenSetup(const QString& path)
     const QString native = QDir::toNativeSeparators(path);
     QStringList warnings;
     try {
-        const Options options = ReadSetupFile(path, warnings);
-        TPictureSets pictures = TPictureSets::FromOptions(options);
+        const ExportRequest request = ReadSetupFile(path, warnings);
+        TPictureSets pictures = TPictureSets::FromRequest(request);
         // Every value is checked before the window takes any: a bad file
         // leaves the window as it was. The size text is the Size tab's, which
         // shows what it passes over.
         PictureMap loaded;
-        Options checked = options;
+        ExportRequest checked = request;
         pictures.AddTo(checked, loaded);
-        checked.remove(kSizesTextOption);
+        checked.sizesText.reset();
         PlanExport(checked, loaded);
-        ApplySetup(options, std::move(pictures));
+        ApplySetup(request, std::move(pictures));
     } catch (const SplashError& error) {
         const QString headline = ErrorHeadline(error);
         Dialogs->ShowError(this, headline.startsWith(native) ? headline : native + QStringLiteral(": ") + headline,
@@ -197,7 +178,7 @@ bool TMainForm::OpenSetup(const QString& path)
 bool TMainForm::SaveSetup(const QString& path)
 {
     try {
-        WriteFileAtomically(path, SetupDocument(SetupOptions(), path));
+        WriteFileAtomically(path, SetupDocument(SetupRequest(), path));
     } catch (const SplashError& error) {
         Dialogs->ShowError(this, error.message(), error.details());
         return false;
@@ -212,7 +193,7 @@ void TMainForm::NewSetupClick()
 {
     if (!MayDropChanges())
         return;
-    ApplySetup(Options(), TPictureSets());
+    ApplySetup(ExportRequest(), TPictureSets());
     ExportFolder.clear();
     CurrentSetupPath.clear();
     UpdateTitle();
@@ -322,14 +303,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
 TPlatformOptions TMainForm::PlatformOptions() const
 {
     TPlatformOptions options;
-    if (KeptOptions.contains(QStringLiteral("logo-width")))
-        options.logoWidth = KeptOptions[QStringLiteral("logo-width")].toDouble();
-    options.iconBackground = AndroidIconCircleColour(false);
-    if (KeptOptions.contains(QStringLiteral("dark-icon-background-color")))
-        options.darkIconBackground = AndroidIconCircleColour(true);
+    options.logoWidth = Kept.logoWidth;
+    options.iconBackground = Kept.light.iconBackgroundColor;
+    options.darkIconBackground = Kept.dark.iconBackgroundColor;
     options.branding = PictureSets.BrandingPath;
     options.darkBranding = PictureSets.DarkBrandingPath;
-    options.webPath = KeptOptions.value(QStringLiteral("web-path"));
+    options.webPath = Kept.webPath.value_or(QString());
     return options;
 }
 
@@ -337,7 +316,10 @@ void TMainForm::ApplyPlatformOptions(const TPlatformOptions& options)
 {
     if (options == PlatformOptions())
         return;
-    // The pictures first: one that cannot be loaded changes nothing.
+    // The path and the pictures first: one that cannot be used changes nothing.
+    const std::optional<QString> webPath =
+        options.webPath.isEmpty() ? std::nullopt
+                                  : std::optional<QString>(SettingFromText(SettingId::WebPath, options.webPath).toString());
     const auto load = [](const QString& path, const QString& was, const QImage& loaded) {
         return path.isEmpty() ? QImage() : path == was && !loaded.isNull() ? loaded : LoadPicture(path);
     };
@@ -347,19 +329,10 @@ void TMainForm::ApplyPlatformOptions(const TPlatformOptions& options)
     PictureSets.BrandingPath = options.branding;
     PictureSets.DarkBranding = darkBranding;
     PictureSets.DarkBrandingPath = options.darkBranding;
-    const auto keep = [this](const char* name, const std::optional<QString>& value) {
-        if (value)
-            KeptOptions.insert(QLatin1String(name), *value);
-        else
-            KeptOptions.remove(QLatin1String(name));
-    };
-    keep("logo-width", options.logoWidth ? std::optional<QString>(NumberOption(*options.logoWidth)) : std::nullopt);
-    keep("icon-background-color",
-         options.iconBackground ? std::optional<QString>(ColourOption(*options.iconBackground)) : std::nullopt);
-    keep("dark-icon-background-color", options.darkIconBackground
-                                           ? std::optional<QString>(ColourOption(*options.darkIconBackground))
-                                           : std::nullopt);
-    keep("web-path", options.webPath.isEmpty() ? std::nullopt : std::optional<QString>(options.webPath));
+    Kept.logoWidth = options.logoWidth;
+    Kept.light.iconBackgroundColor = options.iconBackground;
+    Kept.dark.iconBackgroundColor = options.darkIconBackground;
+    Kept.webPath = webPath;
     MarkChanged();
     PresetItems.clear(); // the paths may change: a branding picture, say
     MainTabControlChange();

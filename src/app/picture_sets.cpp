@@ -31,61 +31,47 @@ QImage TPictureSets::Background(bool dark) const
     return dark && !Dark.Back.isNull() ? Dark.Back : Light.Back;
 }
 
-QString ColourOption(const QColor& colour)
+void TPictureSets::AddTo(ExportRequest& request, PictureMap& pictures) const
 {
-    QString name = colour.name(QColor::HexRgb).toUpper();
-    if (colour.alpha() != 255)
-        name += QStringLiteral("%1").arg(colour.alpha(), 2, 16, QChar(u'0')).toUpper();
-    return name;
-}
-
-void TPictureSets::AddTo(Options& options, PictureMap& pictures) const
-{
-    using enum SettingId;
-    const auto option = [&](SettingId id, const QString& value) {
-        options.insert(QLatin1String(Describe(id).option), value);
-    };
-    const auto picture = [&](SettingId id, const QString& path, const QImage& image) {
+    const auto picture = [&](SettingId id, QString& file, const QString& path, const QImage& image) {
         if (path.isEmpty() || image.isNull())
             return;
-        option(id, path);
+        file = path;
         pictures.insert(id, image);
     };
-    picture(Main, Light.MainPath, Light.Main);
-    if (Light.BackColor)
-        option(BackgroundColor, ColourOption(*Light.BackColor));
-    else
-        picture(Background, Light.BackPath, Light.Back);
-    // The built-in pictures, already made, have no option.
-    pictures.insert(Main, Light.Main);
+    picture(SettingId::Main, request.light.main, Light.MainPath, Light.Main);
+    request.light.backgroundColor = Light.BackColor;
     if (!Light.BackColor)
-        pictures.insert(Background, Light.Back);
-    picture(DarkMain, Dark.MainPath, Dark.Main);
-    if (Dark.BackColor)
-        option(DarkBackgroundColor, ColourOption(*Dark.BackColor));
-    else
-        picture(DarkBackground, Dark.BackPath, Dark.Back);
-    picture(SettingId::Branding, BrandingPath, this->Branding);
-    picture(SettingId::DarkBranding, DarkBrandingPath, this->DarkBranding);
+        picture(SettingId::Background, request.light.background, Light.BackPath, Light.Back);
+    // The built-in pictures, already made, have no file.
+    pictures.insert(SettingId::Main, Light.Main);
+    if (!Light.BackColor)
+        pictures.insert(SettingId::Background, Light.Back);
+    picture(SettingId::DarkMain, request.dark.main, Dark.MainPath, Dark.Main);
+    request.dark.backgroundColor = Dark.BackColor;
+    if (!Dark.BackColor)
+        picture(SettingId::DarkBackground, request.dark.background, Dark.BackPath, Dark.Back);
+    picture(SettingId::Branding, request.light.branding, BrandingPath, Branding);
+    picture(SettingId::DarkBranding, request.dark.branding, DarkBrandingPath, DarkBranding);
 }
 
-TPictureSets TPictureSets::FromOptions(const Options& options)
+TPictureSets TPictureSets::FromRequest(const ExportRequest& request)
 {
     TPictureSets sets;
-    const auto load = [&options](const char* name, QImage& image, QString& path) {
-        if (!options.contains(QLatin1String(name)))
+    const auto load = [](const QString& file, QImage& image, QString& path) {
+        if (file.isEmpty())
             return;
-        path = options[QLatin1String(name)];
+        path = file;
         image = LoadPicture(path);
     };
-    load("main", sets.Light.Main, sets.Light.MainPath);
-    load("background", sets.Light.Back, sets.Light.BackPath);
-    load("dark-main", sets.Dark.Main, sets.Dark.MainPath);
-    load("dark-background", sets.Dark.Back, sets.Dark.BackPath);
-    load("branding", sets.Branding, sets.BrandingPath);
-    load("dark-branding", sets.DarkBranding, sets.DarkBrandingPath);
-    sets.Light.BackColor = Colour(options, QStringLiteral("background-color"));
-    sets.Dark.BackColor = Colour(options, QStringLiteral("dark-background-color"));
+    load(request.light.main, sets.Light.Main, sets.Light.MainPath);
+    load(request.light.background, sets.Light.Back, sets.Light.BackPath);
+    load(request.dark.main, sets.Dark.Main, sets.Dark.MainPath);
+    load(request.dark.background, sets.Dark.Back, sets.Dark.BackPath);
+    load(request.light.branding, sets.Branding, sets.BrandingPath);
+    load(request.dark.branding, sets.DarkBranding, sets.DarkBrandingPath);
+    sets.Light.BackColor = request.light.backgroundColor;
+    sets.Dark.BackColor = request.dark.backgroundColor;
     return sets;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "export_plan.h"
-#include "option_values.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,9 +9,6 @@
 #include <optional>
 
 namespace quorrin {
-
-// A colour as an option's value: "#RRGGBB", or "#RRGGBBAA" when not opaque.
-QString ColourOption(const QColor& colour);
 
 // The pictures of one appearance as the user gave them. In the dark set, a
 // null picture and no colour mean the light set's.
@@ -43,13 +39,12 @@ struct TPictureSets {
     QImage Background(bool dark) const;
     std::optional<QColor> BackgroundColour(bool dark) const;
 
-    // The options that name the pictures and colours, and the pictures
-    // they stand for.
-    void AddTo(Options& options, PictureMap& pictures) const;
-    // The sets a setup's options describe, every file loaded. Throws
-    // SplashError for a picture that cannot be loaded and of ErrorKind::Usage for a
-    // colour that is not one.
-    static TPictureSets FromOptions(const Options& options);
+    // Puts the files and colours into the request, and the pictures they
+    // stand for into pictures.
+    void AddTo(ExportRequest& request, PictureMap& pictures) const;
+    // The sets a request describes, every file loaded. Throws SplashError for
+    // a picture that cannot be loaded.
+    static TPictureSets FromRequest(const ExportRequest& request);
 };
 
 } // namespace quorrin

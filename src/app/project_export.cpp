@@ -12,15 +12,16 @@ namespace quorrin {
 void TMainForm::ExportIntoProject()
 {
     const std::optional<QString> folder =
-        Dialogs->SelectDirectory(this, KeptOptions.value(QStringLiteral("project"), ExportFolder),
+        Dialogs->SelectDirectory(this, Kept.project.isEmpty() ? ExportFolder : Kept.project,
                                  Lang1.LookUpText(QStringLiteral("Choose the app project's folder")));
     if (!folder)
         return;
     PictureMap pictures;
-    Options options = SetupOptions(&pictures);
-    options.insert(QStringLiteral("project"), *folder);
+    ExportRequest request = SetupRequest(&pictures);
+    request.project = *folder;
+    request.exportFolder.clear();
     try {
-        const ProjectPlan project = MakeProjectPlan(RequestFromOptions(options), nullptr, pictures);
+        const ProjectPlan project = MakeProjectPlan(request, nullptr, pictures);
         QStringList pictureList;
         const QString diff = ProjectDiff(project.plan, &pictureList);
         const QString summary = Lang1.LookUpText(QStringLiteral("ProjectFound")) + u'\n'
@@ -30,8 +31,8 @@ void TMainForm::ExportIntoProject()
                                 + Lang1.LookUpText(QStringLiteral("ProjectPictures")).arg(pictureList.size());
         if (!Dialogs->ConfirmChanges(this, summary, diff, Lang1.LookUpText(QStringLiteral("Apply"))))
             return;
-        if (KeptOptions.value(QStringLiteral("project")) != *folder) {
-            KeptOptions.insert(QStringLiteral("project"), *folder); // saved with the setup
+        if (Kept.project != *folder) {
+            Kept.project = *folder; // saved with the setup
             MarkChanged();
         }
         qsizetype changed = 0;

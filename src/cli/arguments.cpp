@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include "option_values.h"
 #include "settings.h"
 
 #include <QFileInfo>
@@ -40,15 +41,15 @@ QString StrayArgument(const QString& argument)
 
 } // namespace
 
-Options ParseArguments(const QStringList& arguments)
+SettingTexts ParseArguments(const QStringList& arguments)
 {
-    Options options;
+    SettingTexts options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (!argument.startsWith(QStringLiteral("--"))) {
             if (argument.startsWith(u'-') && argument.size() > 1) {
                 if (argument == u"-h")
-                    return {{QStringLiteral("help"), QString()}};
+                    return {{SettingId::Help, QString()}};
                 const QString name = argument.mid(1).section(u'=', 0, 0);
                 throw SplashError::Usage(SettingOfOption(name)
                                      ? QStringLiteral("unknown option \"%1\": options begin with two dashes, as in --%2.")
@@ -62,7 +63,7 @@ Options ParseArguments(const QStringList& arguments)
         const SettingDescriptor* option = SettingOfOption(name);
         if (!option)
             throw SplashError::Usage(QStringLiteral("unknown option \"--%1\"%2").arg(Printable(name), Suggestion(name)));
-        if (options.contains(name))
+        if (options.contains(option->id))
             throw SplashError::Usage(QStringLiteral("--%1 is given twice.").arg(name));
         QString value;
         if (!option->valueName) {
@@ -82,7 +83,7 @@ Options ParseArguments(const QStringList& arguments)
             throw SplashError::Usage(QStringLiteral("--%1 needs a value that is not empty.").arg(name));
         if (option->kind == SettingKind::File || option->kind == SettingKind::Folder)
             value = FilePath(value);
-        options.insert(name, value);
+        options.insert(option->id, value);
     }
     return options;
 }

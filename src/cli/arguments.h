@@ -1,14 +1,15 @@
 #pragma once
 
-#include "option_values.h"
+#include "export_request.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quorrin {
 
-// The options of arguments (arguments[0] is the program). Throws SplashError (ErrorKind::Usage).
-Options ParseArguments(const QStringList& arguments);
+// The settings the arguments give, as text (arguments[0] is the program).
+// Throws SplashError (ErrorKind::Usage).
+SettingTexts ParseArguments(const QStringList& arguments);
 
 // The usage that --help prints.
 QString CommandLineUsage();

@@ -41,9 +41,8 @@ QJsonObject FileJson(const ExportedFile& file)
 
 // The value an option was given in the raw arguments, for reports made before
 // or without a successful parse.
-QString RawValue(const QStringList& arguments, const QString& name)
+QString RawValue(const QStringList& arguments, const QString& option)
 {
-    const QString option = QStringLiteral("--") + name;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == option && i + 1 < arguments.size())
             return arguments[i + 1];
@@ -100,14 +99,13 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Runs the export the options describe; returns its exit code.
-int Export(const Options& options, QTextStream& out, QTextStream& err, QIODevice& in, bool json, Report& report)
+// Runs the export the request describes; returns its exit code.
+int Export(const ExportRequest& request, QTextStream& out, QTextStream& err, QIODevice& in, bool json, Report& report)
 {
     const auto warn = [&](const QString& text) {
         report.warnings.append(text);
         err << "quorrin: warning: " << text << '\n';
     };
-    const ExportRequest request = RequestFromOptions(options);
     const bool project = !request.project.isEmpty();
     ExportPlan plan;
     QString root;
@@ -183,32 +181,35 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
 {
     QElapsedTimer clock;
     clock.start();
-    const bool json = arguments.contains(QStringLiteral("--json"));
+    const bool json = arguments.contains(OptionName(SettingId::Json));
     Report report;
-    report.folder = RawValue(arguments, QStringLiteral("export"));
+    report.folder = RawValue(arguments, OptionName(SettingId::Export));
     int code = 0;
     try {
         if (!undecodable.isEmpty())
             throw SplashError::Usage(QStringLiteral("argument %1 is not text in this system's encoding: rename what it names "
                                             "with UTF-8 characters.")
                                  .arg(undecodable.first()));
-        Options options = ParseArguments(arguments);
-        if (options.contains(QStringLiteral("setup"))) {
+        SettingTexts given = ParseArguments(arguments);
+        ExportRequest request;
+        if (given.contains(SettingId::Setup)) {
             QStringList setupWarnings;
-            options = MergeSetup(ReadSetupFile(options[QStringLiteral("setup")], setupWarnings), options);
+            request = ReadSetupFile(given.take(SettingId::Setup), setupWarnings);
             for (const QString& warning : setupWarnings) {
                 report.warnings.append(warning);
                 err << "quorrin: warning: " << warning << '\n';
             }
-            if (report.folder.isEmpty())
-                report.folder = options.value(QStringLiteral("export"));
         }
-        if (options.contains(QStringLiteral("help"))) {
+        if (given.contains(SettingId::Help)) {
             out << CommandLineUsage();
-        } else if (options.contains(QStringLiteral("version"))) {
+        } else if (given.contains(SettingId::Version)) {
             out << "quorrin " << QUORRIN_VERSION << '\n' << LibraryVersions() << '\n';
         } else {
-            code = Export(options, out, err, in, json, report);
+            given.remove(SettingId::Json);
+            request = ApplySettingTexts(request, given);
+            if (report.folder.isEmpty())
+                report.folder = request.exportFolder;
+            code = Export(request, out, err, in, json, report);
         }
     } catch (const SplashError& error) {
         code = Failed(error, err, report);

@@ -84,6 +84,23 @@ std::optional<ExportLayout> PresetLayout(const QString& given)
     return std::nullopt;
 }
 
+QString PresetName(ExportLayout layout)
+{
+    switch (layout) {
+    case ExportLayout::Flat:
+        break;
+    case ExportLayout::Android:
+        return QStringLiteral("android");
+    case ExportLayout::Ios:
+        return QStringLiteral("ios");
+    case ExportLayout::Web:
+        return QStringLiteral("web");
+    case ExportLayout::All:
+        return QStringLiteral("all");
+    }
+    return QString();
+}
+
 PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const PresetOptions& options)
 {
     PresetTree tree;

@@ -25,6 +25,8 @@ enum class ExportLayout {
 // The layout a preset name stands for ("android", "ios", "web", "all"); nothing for
 // any other name.
 std::optional<ExportLayout> PresetLayout(const QString& name);
+// The name of a platform layout's preset ("android"); "" for Flat.
+QString PresetName(ExportLayout layout);
 
 // A text file a platform tree needs beside its pictures.
 struct TextFile {

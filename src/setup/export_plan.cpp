@@ -113,7 +113,12 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
 
     ExportPlan plan;
     plan.jpegQuality = request.jpegQuality.value_or(kDefaultJpegQuality);
-    plan.warnings = request.warnings;
+    for (const auto& [id, value] : {std::pair{SettingId::Margin, request.marginPercent},
+                                    std::pair{SettingId::Opacity, request.opacityPercent}})
+        if (value > 0 && value < 1) // perhaps meant as a fraction: used as given
+            plan.warnings.append(QStringLiteral("%1 %2 is taken as %2 %; did you mean %3?")
+                                     .arg(OptionName(id), QString::number(value))
+                                     .arg(value * 100));
     SplashInputs light;
     light.marginPercent = request.marginPercent;
     light.opacityPercent = request.opacityPercent;
@@ -317,11 +322,6 @@ void MakeFolder(const QString& folder)
 ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in)
 {
     return Plan(request, pictures, in);
-}
-
-ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in)
-{
-    return Plan(RequestFromOptions(options), pictures, in);
 }
 
 ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)

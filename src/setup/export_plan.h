@@ -2,7 +2,6 @@
 
 #include "export.h"
 #include "export_request.h"
-#include "option_values.h"
 #include "preset.h"
 
 #include <QImage>
@@ -41,8 +40,6 @@ using PictureMap = QMap<SettingId, QImage>;
 // The plan of the request without its folder: what a window previews.
 // pictures stand in for the files the request names. Throws as MakePlan.
 ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in = nullptr);
-// The same for the options (by the command line's names) of a request.
-ExportPlan PlanExport(const Options& options, const PictureMap& pictures, QIODevice* in = nullptr);
 
 // The plan of the request, with every picture loaded and the export folder
 // made. in is standard input, for "--sizes -".

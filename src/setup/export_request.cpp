@@ -1,6 +1,6 @@
 #include "export_request.h"
 
-#include "setup_file.h"
+#include "option_values.h"
 #include "setup_keys.h"
 
 #include <QDir>
@@ -23,13 +23,6 @@ SettingProblem GoesWith(SettingId id, const QString& with)
 SettingProblem Exclusive(SettingId a, SettingId b)
 {
     return {a, QStringLiteral("%1 and %2 exclude each other.").arg(Name(a), Name(b))};
-}
-
-double NumberOf(const Options& options, SettingId id)
-{
-    const SettingDescriptor& setting = Describe(id);
-    return Number(options, QLatin1String(setting.option), setting.fallback.value_or(0), setting.minimum,
-                  setting.maximum);
 }
 
 } // namespace
@@ -107,73 +100,196 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request)
     return problems;
 }
 
-ExportRequest RequestFromOptions(const Options& options)
+QVariant SettingValue(const ExportRequest& request, SettingId id)
 {
     using enum SettingId;
-    const auto given = [&options](SettingId id) { return options.contains(QLatin1String(Describe(id).option)); };
-    const auto text = [&options](SettingId id) { return options.value(QLatin1String(Describe(id).option)); };
-    const auto colour = [&options](SettingId id) { return Colour(options, QLatin1String(Describe(id).option)); };
+    const auto path = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    const auto colour = [](const std::optional<QColor>& value) { return value ? QVariant(*value) : QVariant(); };
+    const auto number = [](const auto& value) { return value ? QVariant(double(*value)) : QVariant(); };
+    const auto flag = [](bool value) { return value ? QVariant(true) : QVariant(); };
+    switch (id) {
+    case Export: return path(request.exportFolder);
+    case Project: return path(request.project);
+    case WebIndex: return path(request.webIndex);
+    case Main: return path(request.light.main);
+    case Background: return path(request.light.background);
+    case BackgroundColor: return colour(request.light.backgroundColor);
+    case Sizes: return path(request.sizesFile);
+    case Preset: return request.preset ? QVariant::fromValue(*request.preset) : QVariant();
+    case NinePatch: return flag(request.ninePatch);
+    case Icons: return flag(request.icons);
+    case LogoWidth: return number(request.logoWidth);
+    case IconBackgroundColor: return colour(request.light.iconBackgroundColor);
+    case Branding: return path(request.light.branding);
+    case DarkMain: return path(request.dark.main);
+    case DarkBackground: return path(request.dark.background);
+    case DarkBackgroundColor: return colour(request.dark.backgroundColor);
+    case DarkIconBackgroundColor: return colour(request.dark.iconBackgroundColor);
+    case DarkBranding: return path(request.dark.branding);
+    case WebPath: return request.webPath ? QVariant(*request.webPath) : QVariant();
+    case Margin: return request.marginPercent;
+    case Opacity: return request.opacityPercent;
+    case Crop: return flag(request.crop);
+    case SmoothBackground: return flag(request.smoothBackground);
+    case Format: return QVariant::fromValue(request.format);
+    case Quality: return number(request.jpegQuality);
+    case NoMainImage: return flag(!request.showMainImage);
+    case DryRun: case Remove: case Check: case Setup: case Json: case Version: case Help:
+        break;
+    }
+    return QVariant();
+}
 
-    ExportRequest request;
-    if (given(Preset)) {
-        const std::optional<ExportLayout> layout = PresetLayout(text(Preset));
+void SetSetting(ExportRequest& request, SettingId id, const QVariant& value)
+{
+    using enum SettingId;
+    const QString text = value.toString();
+    const std::optional<QColor> colour =
+        value.isValid() ? std::optional<QColor>(value.value<QColor>()) : std::nullopt;
+    const std::optional<double> number = value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
+    const bool on = value.isValid() && value.toBool();
+    switch (id) {
+    case Export: request.exportFolder = text; break;
+    case Project: request.project = text; break;
+    case WebIndex: request.webIndex = text; break;
+    case Main: request.light.main = text; break;
+    case Background: request.light.background = text; break;
+    case BackgroundColor: request.light.backgroundColor = colour; break;
+    case Sizes: request.sizesFile = text; break;
+    case Preset:
+        request.preset = value.isValid() ? std::optional<ExportLayout>(value.value<ExportLayout>()) : std::nullopt;
+        break;
+    case NinePatch: request.ninePatch = on; break;
+    case Icons: request.icons = on; break;
+    case LogoWidth: request.logoWidth = number; break;
+    case IconBackgroundColor: request.light.iconBackgroundColor = colour; break;
+    case Branding: request.light.branding = text; break;
+    case DarkMain: request.dark.main = text; break;
+    case DarkBackground: request.dark.background = text; break;
+    case DarkBackgroundColor: request.dark.backgroundColor = colour; break;
+    case DarkIconBackgroundColor: request.dark.iconBackgroundColor = colour; break;
+    case DarkBranding: request.dark.branding = text; break;
+    case WebPath: request.webPath = value.isValid() ? std::optional<QString>(text) : std::nullopt; break;
+    case Margin: request.marginPercent = number.value_or(*Describe(Margin).fallback); break;
+    case Opacity: request.opacityPercent = number.value_or(*Describe(Opacity).fallback); break;
+    case Crop: request.crop = on; break;
+    case SmoothBackground: request.smoothBackground = on; break;
+    case Format: request.format = value.isValid() ? value.value<PictureFormat>() : PictureFormat::Png; break;
+    case Quality: request.jpegQuality = number ? std::optional<int>(int(*number)) : std::nullopt; break;
+    case NoMainImage: request.showMainImage = !on; break;
+    case DryRun: case Remove: case Check: case Setup: case Json: case Version: case Help:
+        break;
+    }
+}
+
+QString SettingName(SettingId id, const QVariant& value)
+{
+    if (id == SettingId::Preset)
+        return PresetName(value.value<ExportLayout>());
+    if (id == SettingId::Format)
+        return value.value<PictureFormat>() == PictureFormat::Jpeg ? QStringLiteral("jpeg") : QStringLiteral("png");
+    return value.toString();
+}
+
+QVariant SettingFromText(SettingId id, const QString& text)
+{
+    using enum SettingId;
+    const SettingDescriptor& setting = Describe(id);
+    const QString name = OptionName(id);
+    switch (id) {
+    case Preset: {
+        const std::optional<ExportLayout> layout = PresetLayout(text);
         if (!layout)
-            throw SplashError::Usage(QStringLiteral("--preset takes android, ios, web or all, not \"%1\".")
-                                         .arg(Printable(text(Preset))));
-        request.preset = layout;
-    }
-    request.sizesFile = text(Sizes);
-    if (options.contains(kSizesTextOption))
-        request.sizesText = options[kSizesTextOption];
-    request.ninePatch = given(NinePatch);
-    request.icons = given(Icons);
-    if (given(WebPath)) {
-        QString webPath = text(WebPath);
-        if (webPath.isEmpty() || HasControlCharacter(webPath) || webPath.contains(u'"'))
             throw SplashError::Usage(
-                QStringLiteral("--web-path takes a path such as /splash/, not \"%1\".").arg(Printable(webPath)));
-        if (!webPath.endsWith(u'/'))
-            webPath += u'/';
-        request.webPath = webPath;
+                QStringLiteral("%1 takes android, ios, web or all, not \"%2\".").arg(name, Printable(text)));
+        return QVariant::fromValue(*layout);
     }
-    if (given(LogoWidth))
-        request.logoWidth = NumberOf(options, LogoWidth);
-    request.light = {text(Main), text(Background), colour(BackgroundColor), colour(IconBackgroundColor), text(Branding)};
-    request.dark = {text(DarkMain), text(DarkBackground), colour(DarkBackgroundColor), colour(DarkIconBackgroundColor),
-                    text(DarkBranding)};
-    if (given(Format)) {
-        const QString name = text(Format).toLower();
-        if (name == u"jpeg" || name == u"jpg")
-            request.format = PictureFormat::Jpeg;
-        else if (name != u"png")
-            throw SplashError::Usage(QStringLiteral("--format takes png or jpeg, not \"%1\".").arg(Printable(name)));
+    case Format: {
+        const QString format = text.toLower();
+        if (format == u"jpeg" || format == u"jpg")
+            return QVariant::fromValue(PictureFormat::Jpeg);
+        if (format != u"png")
+            throw SplashError::Usage(QStringLiteral("%1 takes png or jpeg, not \"%2\".").arg(name, Printable(format)));
+        return QVariant::fromValue(PictureFormat::Png);
     }
-    if (given(Quality))
-        request.jpegQuality = int(NumberOf(options, Quality));
-    request.marginPercent = NumberOf(options, Margin);
-    request.opacityPercent = NumberOf(options, Opacity);
-    for (const SettingId id : {Margin, Opacity})
-        if (const std::optional<QString> warning = PercentWarning(options, QLatin1String(Describe(id).option)))
-            request.warnings.append(*warning);
-    request.crop = given(Crop);
-    request.smoothBackground = given(SmoothBackground);
-    request.showMainImage = !given(NoMainImage);
+    case WebPath: {
+        if (text.isEmpty() || HasControlCharacter(text) || text.contains(u'"'))
+            throw SplashError::Usage(
+                QStringLiteral("%1 takes a path such as /splash/, not \"%2\".").arg(name, Printable(text)));
+        return text.endsWith(u'/') ? text : text + u'/';
+    }
+    default:
+        break;
+    }
+    switch (setting.kind) {
+    case SettingKind::Switch:
+        return true;
+    case SettingKind::File:
+    case SettingKind::Folder:
+    case SettingKind::Text:
+        return text;
+    case SettingKind::Colour:
+        if (const std::optional<QColor> colour = ParseColour(text))
+            return *colour;
+        throw SplashError::Usage(
+            QStringLiteral("%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
+                .arg(name, Printable(text)));
+    case SettingKind::Number: {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !(value >= setting.minimum && value <= setting.maximum))
+            throw SplashError::Usage(QStringLiteral("%1 takes a number from %2 to %3, not \"%4\".")
+                                         .arg(name)
+                                         .arg(setting.minimum)
+                                         .arg(setting.maximum)
+                                         .arg(Printable(text)));
+        return value;
+    }
+    }
+    return QVariant();
+}
 
-    request.exportFolder = text(Export);
-    request.exportOutside = options.value(kExportOutsideOption);
-    request.project = text(Project);
-    request.projectOutside = options.value(kProjectOutsideOption);
-    request.webIndex = text(WebIndex);
-    if (given(Check) && (given(Remove) || given(DryRun)))
+namespace {
+
+// Settings that stand for one another: given one over a request, its others
+// go.
+const QList<QList<SettingId>> kAlternatives = {
+    {SettingId::Sizes, SettingId::Preset},
+    {SettingId::Background, SettingId::BackgroundColor},
+    {SettingId::DarkBackground, SettingId::DarkBackgroundColor},
+    {SettingId::Main, SettingId::NoMainImage},
+    {SettingId::Export, SettingId::Project},
+};
+
+} // namespace
+
+ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts)
+{
+    using enum SettingId;
+    // What the request held that a given setting stands in for goes first, so
+    // that two settings given together are still seen together.
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        for (const QList<SettingId>& group : kAlternatives)
+            if (group.contains(it.key()))
+                for (const SettingId other : group)
+                    SetSetting(request, other, QVariant());
+        if (it.key() == Sizes || it.key() == Preset)
+            request.sizesText.reset();
+        if (it.key() == Export || it.key() == Project) {
+            request.exportOutside.clear();
+            request.projectOutside.clear();
+        }
+    }
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        SetSetting(request, it.key(), SettingFromText(it.key(), it.value()));
+    if (texts.contains(Check) && (texts.contains(Remove) || texts.contains(DryRun)))
         throw SplashError::Usage(QStringLiteral("--check goes alone, without --remove or --dry-run."));
-    request.projectAction = given(Check)                    ? ProjectAction::Check
-                            : given(Remove) && given(DryRun) ? ProjectAction::RemoveDryRun
-                            : given(Remove)                  ? ProjectAction::Remove
-                            : given(DryRun)                  ? ProjectAction::DryRun
-                                                             : ProjectAction::Write;
-    if (options.contains(kUnknownKeysOption))
-        request.unknownSetupKeys = QJsonDocument::fromJson(options[kUnknownKeysOption].toUtf8()).object();
-
+    if (texts.contains(Check))
+        request.projectAction = ProjectAction::Check;
+    else if (texts.contains(Remove))
+        request.projectAction = texts.contains(DryRun) ? ProjectAction::RemoveDryRun : ProjectAction::Remove;
+    else if (texts.contains(DryRun))
+        request.projectAction = ProjectAction::DryRun;
     if (const QList<SettingProblem> problems = RequestProblems(request); !problems.isEmpty())
         throw SplashError::Usage(problems.first().message);
     return request;

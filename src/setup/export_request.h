@@ -1,14 +1,15 @@
 #pragma once
 
 #include "export.h"
-#include "option_values.h"
 #include "preset.h"
 #include "settings.h"
 
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -61,7 +62,6 @@ struct ExportRequest {
     ProjectAction projectAction = ProjectAction::Write;
 
     QJsonObject unknownSetupKeys; // what a setup file held that this version does not read, kept
-    QStringList warnings;         // about values used as given: a margin of 0.5, say
 
     bool operator==(const ExportRequest&) const = default;
 
@@ -84,9 +84,33 @@ struct SettingProblem {
 // with the setting it is about; empty when it can be run.
 QList<SettingProblem> RequestProblems(const ExportRequest& request);
 
-// The request that the options (by the command line's names) describe.
-// Throws SplashError (ErrorKind::Usage) for a value that is not of its
-// setting's kind and range, and for the first of RequestProblems.
-ExportRequest RequestFromOptions(const Options& options);
+// Settings as text, by setting: what a command line gives ("" for a switch).
+using SettingTexts = QMap<SettingId, QString>;
+
+// A setting's value in a request, of the type its kind reads as: QString for
+// a path or text, QColor, double, bool for a switch, ExportLayout for the
+// preset, PictureFormat for the format; an invalid QVariant when the request
+// does not give it. Run settings (the setup file, --json, --help, --version,
+// the project's action) are not a request's values.
+QVariant SettingValue(const ExportRequest& request, SettingId id);
+
+// Sets a setting's value, of the type SettingValue gives; an invalid QVariant
+// takes it out.
+void SetSetting(ExportRequest& request, SettingId id, const QVariant& value);
+
+// The name of a text setting's value, as the command line and a setup file
+// give it: "android" for the Android preset, "jpeg" for the format.
+QString SettingName(SettingId id, const QVariant& value);
+
+// A setting's value read from text, as the command line gives it. Throws
+// SplashError (ErrorKind::Usage) naming the option for a value that is not of
+// its setting's kind and range.
+QVariant SettingFromText(SettingId id, const QString& text);
+
+// The request with the settings given as text over it: each replaces the
+// request's value, and its alternatives (a colour for a picture, a preset for
+// a size list). Throws SplashError (ErrorKind::Usage) for a value that is
+// not of its setting's kind and range, and for the first of RequestProblems.
+ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts);
 
 } // namespace quorrin

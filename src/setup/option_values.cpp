@@ -7,33 +7,12 @@
 
 namespace quorrin {
 
-double Number(const Options& options, const QString& name, double fallback, double minimum, double maximum)
+QString ColourName(const QColor& colour)
 {
-    if (!options.contains(name))
-        return fallback;
-    bool ok = false;
-    const double value = options[name].toDouble(&ok);
-    if (!ok || !(value >= minimum && value <= maximum))
-        throw SplashError::Usage(QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\".")
-                             .arg(name)
-                             .arg(minimum)
-                             .arg(maximum)
-                             .arg(Printable(options[name])));
-    return value;
-}
-
-double Percent(const Options& options, const QString& name, double fallback, double maximum)
-{
-    return Number(options, name, fallback, 0, maximum);
-}
-
-std::optional<QString> PercentWarning(const Options& options, const QString& name)
-{
-    bool ok = false;
-    const double value = options.value(name).toDouble(&ok);
-    if (!ok || !(value > 0 && value < 1))
-        return std::nullopt;
-    return QStringLiteral("--%1 %2 is taken as %2 %; did you mean %3?").arg(name, options[name]).arg(value * 100);
+    QString name = colour.name(QColor::HexRgb).toUpper();
+    if (colour.alpha() != 255)
+        name += QStringLiteral("%1").arg(colour.alpha(), 2, 16, QChar(u'0')).toUpper();
+    return name;
 }
 
 std::optional<QColor> ParseColour(const QString& text)
@@ -49,24 +28,6 @@ std::optional<QColor> ParseColour(const QString& text)
     if (!colour.isValid())
         return std::nullopt;
     return colour;
-}
-
-std::optional<QColor> Colour(const Options& options, const QString& name)
-{
-    if (!options.contains(name))
-        return std::nullopt;
-    const QString text = options[name];
-    const std::optional<QColor> colour = ParseColour(text);
-    if (!colour)
-        throw SplashError::Usage(QStringLiteral("--%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
-                             .arg(name, Printable(text)));
-    return colour;
-}
-
-void Exclusive(const Options& options, const char* a, const char* b)
-{
-    if (options.contains(QLatin1String(a)) && options.contains(QLatin1String(b)))
-        throw SplashError::Usage(QStringLiteral("--%1 and --%2 exclude each other.").arg(QLatin1String(a), QLatin1String(b)));
 }
 
 QString FilePath(const QString& path)

@@ -1,6 +1,7 @@
 #include "setup_file.h"
 
 #include "bounded_file.h"
+#include "option_values.h"
 #include "settings.h"
 #include "setup_keys.h"
 
@@ -29,16 +30,6 @@ QList<std::pair<QString, const SettingDescriptor*>> LevelKeys(const QString& pre
     }
     return keys;
 }
-
-// Options that stand for one another: given one on the command line, the
-// file's others go.
-const QList<QStringList> kAlternatives = {
-    {QStringLiteral("sizes"), kSizesTextOption, QStringLiteral("preset")},
-    {QStringLiteral("background"), QStringLiteral("background-color")},
-    {QStringLiteral("dark-background"), QStringLiteral("dark-background-color")},
-    {QStringLiteral("main"), QStringLiteral("no-main-image")},
-    {QStringLiteral("export"), kExportOutsideOption, QStringLiteral("project"), kProjectOutsideOption},
-};
 
 [[noreturn]] void Wrong(const QString& file, const QString& key, const QString& expected)
 {
@@ -84,8 +75,8 @@ QString KeySuggestion(const QString& key, const QString& prefix, const QStringLi
     return nearest.isEmpty() ? QString() : QStringLiteral(" Did you mean \"%1\"?").arg(nearest);
 }
 
-void Read(const QJsonObject& object, const QString& prefix, const QString& file, const QDir& base, Options& options,
-          QStringList& warnings, QJsonObject& unknown)
+void Read(const QJsonObject& object, const QString& prefix, const QString& file, const QDir& base,
+          ExportRequest& request, QStringList& warnings, QJsonObject& unknown)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString name = prefix + it.key();
@@ -101,7 +92,6 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
                                                                     : QStringList{})));
             continue;
         }
-        const QString option = QLatin1String(key->option);
         const QJsonValue value = it.value();
         switch (key->kind) {
         case SettingKind::File:
@@ -116,10 +106,10 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
             // A setup file is a document that others send: it may aim an
             // export only below its own folder.
             if (key->kind == SettingKind::Folder && !StaysBelow(base, path)) {
-                options.insert(key->id == SettingId::Export ? kExportOutsideOption : kProjectOutsideOption, absolute);
+                (key->id == SettingId::Export ? request.exportOutside : request.projectOutside) = absolute;
                 break;
             }
-            options.insert(option, absolute);
+            SetSetting(request, key->id, absolute);
             break;
         }
         case SettingKind::Text:
@@ -128,22 +118,18 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
                 Wrong(file, name, key->kind == SettingKind::Colour ? QStringLiteral("a colour such as \"#1E2A44\"")
                                                                    : QStringLiteral("text"));
             CheckValue(file, name, *key, value);
-            // Names such as presets are read without regard to letter case.
-            options.insert(option, key->id == SettingId::Preset || key->id == SettingId::Format
-                                       ? value.toString().toLower()
-                                       : value.toString());
+            SetSetting(request, key->id, SettingFromText(key->id, value.toString()));
             break;
         case SettingKind::Number:
             if (!value.isDouble())
                 Wrong(file, name, QStringLiteral("a number"));
             CheckValue(file, name, *key, value);
-            options.insert(option, QString::number(value.toDouble(), 'g', 17)); // every digit: the same pixels
+            SetSetting(request, key->id, value.toDouble());
             break;
         case SettingKind::Switch:
             if (!value.isBool())
                 Wrong(file, name, QStringLiteral("true or false"));
-            if (value.toBool())
-                options.insert(option, QString());
+            SetSetting(request, key->id, value.toBool() ? QVariant(true) : QVariant());
             break;
         }
     }
@@ -151,7 +137,7 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
 
 } // namespace
 
-Options ReadSetupFile(const QString& path, QStringList& warnings)
+ExportRequest ReadSetupFile(const QString& path, QStringList& warnings)
 {
     const QString native = QDir::toNativeSeparators(path);
     BoundedRead file = ReadBoundedFile(FilePath(path), kMaxSetupFileBytes);
@@ -192,54 +178,54 @@ Options ReadSetupFile(const QString& path, QStringList& warnings)
     if (!version.isUndefined() && version.toDouble() != 1)
         Wrong(path, QStringLiteral("version"), QStringLiteral("1"));
     const QDir base = QFileInfo(path).absoluteDir();
-    Options options;
+    ExportRequest request;
     QJsonObject unknown; // keys of a newer version, or misspelt: kept
     if (const QJsonValue sizes = object.take(QStringLiteral("sizes")); !sizes.isUndefined()) {
         if (!sizes.isString())
             Wrong(path, QStringLiteral("sizes"), QStringLiteral("the size text"));
-        options.insert(kSizesTextOption, sizes.toString());
+        request.sizesText = sizes.toString();
     }
     if (const QJsonValue show = object.take(QStringLiteral("showMain")); !show.isUndefined()) {
         if (!show.isBool())
             Wrong(path, QStringLiteral("showMain"), QStringLiteral("true or false"));
-        if (!show.toBool())
-            options.insert(QStringLiteral("no-main-image"), QString());
+        request.showMainImage = show.toBool();
     }
     if (const QJsonValue dark = object.take(QStringLiteral("dark")); !dark.isUndefined()) {
         if (!dark.isObject())
             Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\", \"backgroundColor\", "
                                                               "\"iconBackgroundColor\" and \"branding\""));
         QJsonObject darkUnknown;
-        Read(dark.toObject(), QStringLiteral("dark."), path, base, options, warnings, darkUnknown);
+        Read(dark.toObject(), QStringLiteral("dark."), path, base, request, warnings, darkUnknown);
         if (!darkUnknown.isEmpty())
             unknown.insert(QStringLiteral("dark"), darkUnknown);
     }
-    Read(object, QString(), path, base, options, warnings, unknown);
-    if (!unknown.isEmpty())
-        options.insert(kUnknownKeysOption, QString::fromUtf8(QJsonDocument(unknown).toJson(QJsonDocument::Compact)));
-    return options;
+    Read(object, QString(), path, base, request, warnings, unknown);
+    request.unknownSetupKeys = unknown;
+    return request;
 }
 
-QByteArray SetupDocument(const Options& options, const QString& path)
+QByteArray SetupDocument(const ExportRequest& request, const QString& path)
 {
     const QDir base = QFileInfo(path).absoluteDir();
-    const auto write = [&options, &base](const QString& prefix, QJsonObject& object) {
+    // Relative to the file, with forward slashes on every system.
+    const auto relative = [&base](const QString& file) {
+        return QDir::fromNativeSeparators(base.relativeFilePath(QDir::cleanPath(file)));
+    };
+    const auto write = [&](const QString& prefix, QJsonObject& object) {
         for (const auto& [key, setting] : LevelKeys(prefix)) {
-            const QString option = QLatin1String(setting->option);
-            if (!options.contains(option))
+            const QVariant value = SettingValue(request, setting->id);
+            if (!value.isValid())
                 continue;
-            const QString value = options[option];
             switch (setting->kind) {
             case SettingKind::File:
-            case SettingKind::Folder: {
-                // Relative to the file, with forward slashes on every system.
-                const QString relative = base.relativeFilePath(QDir::cleanPath(value));
-                object.insert(key, QDir::fromNativeSeparators(relative));
+            case SettingKind::Folder:
+                object.insert(key, relative(value.toString()));
                 break;
-            }
             case SettingKind::Text:
+                object.insert(key, SettingName(setting->id, value));
+                break;
             case SettingKind::Colour:
-                object.insert(key, value);
+                object.insert(key, ColourName(value.value<QColor>()));
                 break;
             case SettingKind::Number:
                 object.insert(key, value.toDouble());
@@ -252,19 +238,17 @@ QByteArray SetupDocument(const Options& options, const QString& path)
     };
     QJsonObject object{{QStringLiteral("version"), 1}};
     write(QString(), object);
-    if (!options.contains(QStringLiteral("export")) && options.contains(kExportOutsideOption))
-        object.insert(QStringLiteral("export"),
-                      QDir::fromNativeSeparators(base.relativeFilePath(options[kExportOutsideOption])));
-    if (!options.contains(QStringLiteral("project")) && options.contains(kProjectOutsideOption))
-        object.insert(QStringLiteral("project"),
-                      QDir::fromNativeSeparators(base.relativeFilePath(options[kProjectOutsideOption])));
-    if (options.contains(kSizesTextOption))
-        object.insert(QStringLiteral("sizes"), options[kSizesTextOption]);
-    object.insert(QStringLiteral("showMain"), !options.contains(QStringLiteral("no-main-image")));
+    if (request.exportFolder.isEmpty() && !request.exportOutside.isEmpty())
+        object.insert(QStringLiteral("export"), relative(request.exportOutside));
+    if (request.project.isEmpty() && !request.projectOutside.isEmpty())
+        object.insert(QStringLiteral("project"), relative(request.projectOutside));
+    if (request.sizesText)
+        object.insert(QStringLiteral("sizes"), *request.sizesText);
+    object.insert(QStringLiteral("showMain"), request.showMainImage);
     QJsonObject dark;
     write(QStringLiteral("dark."), dark);
     // What the file held that this version does not read, at its level.
-    const QJsonObject unknown = QJsonDocument::fromJson(options.value(kUnknownKeysOption).toUtf8()).object();
+    const QJsonObject& unknown = request.unknownSetupKeys;
     for (auto it = unknown.begin(); it != unknown.end(); ++it) {
         if (it.key() == u"dark") {
             const QJsonObject darkUnknown = it.value().toObject();
@@ -283,20 +267,6 @@ QByteArray SetupDocument(const Options& options, const QString& path)
 bool IsSetupFile(const QString& path)
 {
     return QFileInfo(path).suffix().compare(u"quorrin", Qt::CaseInsensitive) == 0;
-}
-
-Options MergeSetup(const Options& file, const Options& commandLine)
-{
-    Options merged = file;
-    for (auto it = commandLine.cbegin(); it != commandLine.cend(); ++it) {
-        for (const QStringList& group : kAlternatives)
-            if (group.contains(it.key()))
-                for (const QString& other : group)
-                    merged.remove(other);
-        merged.insert(it.key(), it.value());
-    }
-    merged.remove(QStringLiteral("setup"));
-    return merged;
 }
 
 } // namespace quorrin
