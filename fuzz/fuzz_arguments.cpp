@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const quorrin::SettingId run :
              {quorrin::SettingId::Setup, quorrin::SettingId::Json, quorrin::SettingId::Help, quorrin::SettingId::Version})
             texts.remove(run);
-        quorrin::ApplySettingTexts(quorrin::ExportRequest(), texts);
+        quorrin::CheckRequest(quorrin::ApplySettingTexts(quorrin::ExportRequest(), texts));
     } catch (const quorrin::SplashError& error) {
         if (error.message().isEmpty())
             __builtin_trap(); // every refusal says why

@@ -157,7 +157,7 @@ bool TMainForm::OpenSetup(const QString& path)
         ExportRequest checked = request;
         pictures.AddTo(checked, loaded);
         checked.sizesText.reset();
-        PlanExport(checked, loaded);
+        PlanExport(checked, loaded); // checks the request too
         ApplySetup(request, std::move(pictures));
     } catch (const SplashError& error) {
         const QString headline = ErrorHeadline(error);

@@ -207,6 +207,7 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         } else {
             given.remove(SettingId::Json);
             request = ApplySettingTexts(request, given);
+            CheckRequest(request);
             if (report.folder.isEmpty())
                 report.folder = request.exportFolder;
             code = Export(request, out, err, in, json, report);

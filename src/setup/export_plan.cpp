@@ -107,8 +107,7 @@ QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& writte
 
 ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice* in)
 {
-    if (const QList<SettingProblem> problems = RequestProblems(request); !problems.isEmpty())
-        throw SplashError::Usage(problems.first().message);
+    CheckRequest(request);
     const ExportLayout layout = request.preset.value_or(ExportLayout::Flat);
 
     ExportPlan plan;

@@ -263,6 +263,14 @@ const QList<QList<SettingId>> kAlternatives = {
 
 } // namespace
 
+void CheckRequest(const ExportRequest& request)
+{
+    const QList<SettingProblem> problems = RequestProblems(request);
+    if (problems.isEmpty())
+        return;
+    throw SplashError::Usage(problems.first().message);
+}
+
 ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts)
 {
     using enum SettingId;
@@ -290,8 +298,6 @@ ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts
         request.projectAction = texts.contains(DryRun) ? ProjectAction::RemoveDryRun : ProjectAction::Remove;
     else if (texts.contains(DryRun))
         request.projectAction = ProjectAction::DryRun;
-    if (const QList<SettingProblem> problems = RequestProblems(request); !problems.isEmpty())
-        throw SplashError::Usage(problems.first().message);
     return request;
 }
 

@@ -84,6 +84,10 @@ struct SettingProblem {
 // with the setting it is about; empty when it can be run.
 QList<SettingProblem> RequestProblems(const ExportRequest& request);
 
+// Throws SplashError (ErrorKind::Usage) with the first of RequestProblems,
+// the setting it is about as its subject.
+void CheckRequest(const ExportRequest& request);
+
 // Settings as text, by setting: what a command line gives ("" for a switch).
 using SettingTexts = QMap<SettingId, QString>;
 
@@ -110,7 +114,8 @@ QVariant SettingFromText(SettingId id, const QString& text);
 // The request with the settings given as text over it: each replaces the
 // request's value, and its alternatives (a colour for a picture, a preset for
 // a size list). Throws SplashError (ErrorKind::Usage) for a value that is
-// not of its setting's kind and range, and for the first of RequestProblems.
+// not of its setting's kind and range; the request is not checked as a whole
+// (CheckRequest).
 ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts);
 
 } // namespace quorrin

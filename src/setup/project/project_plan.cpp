@@ -112,8 +112,7 @@ ProjectRecord ReadProjectRecord(const QString& root)
 
 ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures)
 {
-    if (const QList<SettingProblem> problems = RequestProblems(request); !problems.isEmpty())
-        throw SplashError::Usage(problems.first().message);
+    CheckRequest(request);
     const QString rootPath = request.project;
     ProjectPlan result;
     result.layout = FindProject(rootPath, request.webIndex);
