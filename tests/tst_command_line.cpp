@@ -576,6 +576,11 @@ private slots:
                                        << QStringList{} << 1 << "quorrin: Cannot open file \"@DIR@/:/app/quorrin-48.png\". No such file or directory";
         QTest::newRow("no folder") << QByteArray(R"({"sizes": "64 x 48"})") << QStringList{} << 2
                                    << "quorrin: --export DIR is required.";
+        // A problem of the file's settings names the file's key.
+        QTest::newRow("file's settings conflict") << QByteArray(R"({"export": "out", "sizes": "64 x 48", "icons": true})")
+                                                  << QStringList{} << 2
+                                                  << "quorrin: \"icons\" in @SETUP@ goes with --preset (or --project): "
+                                                     "the app icons of its platforms.";
     }
 
     void setupFiles()

@@ -121,6 +121,24 @@ private slots:
         QVERIFY(w->SizeListView->findItems(path, Qt::MatchExactly).isEmpty());
     }
 
+    // What an export of a platform warns of names the window's controls,
+    // never a command-line option: here Android 12's colour taken from the
+    // background picture's border, and the nine-patch choice.
+    void warningsNameTheControls()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
+        w.dialogs->folders = {dir.path()};
+        w->ExportButtonClick();
+        QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
+        QCOMPARE(w.dialogs->exportDetails.size(), 1);
+        const QString told = w.dialogs->exportDetails.first() + w.dialogs->exportMore.first();
+        QVERIFY2(told.contains(QStringLiteral("is used; the Colour... button chooses it")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("the nine-patch choice of the targets writes pictures")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("--")), qPrintable(told));
+    }
+
     // The line between the target list and the preview is the user's to
     // move; a platform's long paths no longer move it then.
     void listWidthIsTheUsers()

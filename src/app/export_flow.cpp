@@ -36,20 +36,6 @@ void TExportFlow::SetProgress(qsizetype value, qsizetype maximum)
     progressBar_->setFormat(Text("ExportProgress").arg(value + 1).arg(maximum + 1));
 }
 
-QString TExportFlow::InWindowWords(QString text) const
-{
-    // The engine's messages name the command line's options; the window's
-    // user knows its controls.
-    static const std::pair<const char*, const char*> kControls[] = {
-        {"--dark-background-color", "WordsDarkColour"}, {"--dark-icon-background-color", "WordsPlatform"},
-        {"--icon-background-color", "WordsPlatform"},   {"--background-color", "WordsColour"},
-        {"--logo-width", "WordsPlatform"},             {"--web-path", "WordsPlatform"},
-        {"--nine-patch", "WordsNinePatch"}};
-    for (const auto& [option, key] : kControls)
-        text.replace(QLatin1String(option), Text(key));
-    return text;
-}
-
 std::optional<QString> TExportFlow::Begin(QWidget* parent, const QString& startFolder, qsizetype count)
 {
     // A second click on Export while the window handles events between
@@ -88,7 +74,7 @@ void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written,
 {
     QString details = Text("ExportWrote").arg(written);
     if (!warnings.isEmpty())
-        details += QStringLiteral("\n\n") + Text("ExportWarnings") + u'\n' + InWindowWords(warnings.join(u'\n'));
+        details += QStringLiteral("\n\n") + Text("ExportWarnings") + u'\n' + warnings.join(u'\n');
     QString more;
     if (!setup.isEmpty()) // what the developer adds by hand: theme items, Info.plist keys
         more = Text("ExportSetup") + u'\n' + setup.join(u'\n');

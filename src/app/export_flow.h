@@ -67,8 +67,6 @@ private:
     void Ended();
     // Runs an export's work and ends it: false when the user cancelled it
     // after written files; an error passes on.
-    // A message with the command line's option names in the window's words.
-    QString InWindowWords(QString text) const;
     // An export that ended or failed leaves no count behind on the bar.
     void ClearProgress();
     bool Completed(const std::function<void()>& work, const qsizetype& written, bool whole = false);

@@ -442,7 +442,8 @@ void TMainForm::ExportButtonClick()
             this, ExportFolder,
             [this](const QString& chosen) {
                 PictureMap pictures;
-                ExportPlan plan = PlanExport(SetupRequest(&pictures), pictures);
+                ExportPlan plan = PlanExport(SetupRequest(&pictures), pictures, nullptr,
+                                             [this](SettingId id) { return SettingWords(id); });
                 plan.folder = chosen;
                 AddReplacedFormats(plan);
                 return plan;

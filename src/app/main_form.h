@@ -119,6 +119,8 @@ public:
     // What the on-screen keyboard last reported: shown, and where.
     bool KeyboardVisible() const { return KeyboardShown; }
     const TRectF& MainImageRect() const { return LastMainImageRect; }
+    // A setting as the window names it in messages: by its control.
+    QString SettingWords(SettingId id) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

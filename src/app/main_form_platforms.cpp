@@ -85,7 +85,8 @@ bool TMainForm::ShowingDark() const
 void TMainForm::RefreshPresetPreview()
 {
     PictureMap pictures;
-    const ExportPlan plan = PlanExport(SetupRequest(&pictures), pictures);
+    const ExportPlan plan =
+        PlanExport(SetupRequest(&pictures), pictures, nullptr, [this](SettingId id) { return SettingWords(id); });
     // The appearance shown: the light pictures, or the dark ones where the
     // tree has them.
     const bool dark = ShowingDark() && plan.withDark;

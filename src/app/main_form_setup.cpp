@@ -50,6 +50,40 @@ int TargetChoiceOf(const ExportRequest& request)
 
 } // namespace
 
+QString TMainForm::SettingWords(SettingId id) const
+{
+    using enum SettingId;
+    const auto words = [this](const char* key) { return Lang1.LookUpText(QLatin1String(key)); };
+    switch (id) {
+    case BackgroundColor:
+        return words("WordsColour");
+    case DarkBackgroundColor:
+        return words("WordsDarkColour");
+    case IconBackgroundColor:
+    case DarkIconBackgroundColor:
+    case LogoWidth:
+    case WebPath:
+    case Branding:
+    case DarkBranding:
+        return words("WordsPlatform");
+    case NinePatch:
+        return words("WordsNinePatch");
+    case Preset:
+        return words("WordsTargets");
+    case Icons:
+        return words("WordsIcons");
+    case Margin:
+        return words("WordsMargin");
+    case Opacity:
+        return words("WordsOpacity");
+    case Format:
+    case Quality:
+        return words("WordsFormat");
+    default:
+        return OptionName(id); // no control of the window sets it
+    }
+}
+
 ExportRequest TMainForm::SetupRequest(PictureMap* pictures) const
 {
     ExportRequest request;
@@ -157,7 +191,8 @@ bool TMainForm::OpenSetup(const QString& path)
         ExportRequest checked = request;
         pictures.AddTo(checked, loaded);
         checked.sizesText.reset();
-        PlanExport(checked, loaded); // checks the request too
+        CheckRequest(checked, SetupKeyName); // the file's own words
+        PlanExport(checked, loaded, nullptr, [this](SettingId id) { return SettingWords(id); });
         ApplySetup(request, std::move(pictures));
     } catch (const SplashError& error) {
         const QString headline = ErrorHeadline(error);
@@ -319,7 +354,8 @@ void TMainForm::ApplyPlatformOptions(const TPlatformOptions& options)
     // The path and the pictures first: one that cannot be used changes nothing.
     const std::optional<QString> webPath =
         options.webPath.isEmpty() ? std::nullopt
-                                  : std::optional<QString>(SettingFromText(SettingId::WebPath, options.webPath).toString());
+                                  : std::optional<QString>(SettingFromText(SettingId::WebPath, options.webPath,
+                                                                    [this](SettingId id) { return SettingWords(id); }).toString());
     const auto load = [](const QString& path, const QString& was, const QImage& loaded) {
         return path.isEmpty() ? QImage() : path == was && !loaded.isNull() ? loaded : LoadPicture(path);
     };

@@ -21,7 +21,7 @@ void TMainForm::ExportIntoProject()
     request.project = *folder;
     request.exportFolder.clear();
     try {
-        const ProjectPlan project = MakeProjectPlan(request, nullptr, pictures);
+        const ProjectPlan project = MakeProjectPlan(request, nullptr, pictures, [this](SettingId id) { return SettingWords(id); });
         QStringList pictureList;
         const QString diff = ProjectDiff(project.plan, &pictureList);
         const QString summary = Lang1.LookUpText(QStringLiteral("ProjectFound")) + u'\n'

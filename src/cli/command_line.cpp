@@ -192,6 +192,7 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
                                  .arg(undecodable.first()));
         SettingTexts given = ParseArguments(arguments);
         ExportRequest request;
+        const QString setupFile = given.value(SettingId::Setup);
         if (given.contains(SettingId::Setup)) {
             QStringList setupWarnings;
             request = ReadSetupFile(given.take(SettingId::Setup), setupWarnings);
@@ -206,8 +207,16 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
             out << "quorrin " << QUORRIN_VERSION << '\n' << LibraryVersions() << '\n';
         } else {
             given.remove(SettingId::Json);
+            const ExportRequest file = request;
             request = ApplySettingTexts(request, given);
-            CheckRequest(request);
+            // A setting the setup file gives is named by its key there; any
+            // other, by the option that gives it.
+            CheckRequest(request, [&](SettingId id) {
+                const bool inFile = !setupFile.isEmpty() && !given.contains(id)
+                                    && SettingValue(file, id) != SettingValue(ExportRequest(), id);
+                return inFile ? QStringLiteral("%1 in %2").arg(SetupKeyName(id), QDir::toNativeSeparators(setupFile))
+                              : OptionName(id);
+            });
             if (report.folder.isEmpty())
                 report.folder = request.exportFolder;
             code = Export(request, out, err, in, json, report);

@@ -95,16 +95,16 @@ QByteArray ColoursXml(const QColor& background, const std::optional<QColor>& ico
 }
 
 // The single colour Android 12 shows behind the icon.
-QColor ScreenColour(const std::optional<QColor>& given, const QImage& background, const char* which,
-                    QStringList& warnings)
+QColor ScreenColour(const std::optional<QColor>& given, const QImage& background, bool dark,
+                    const SettingNamer& name, QStringList& warnings)
 {
     if (given)
         return *given;
     const QColor mean = BorderColour(background);
     warnings.append(QStringLiteral("Android 12 and later show one colour behind the icon: the mean colour of the %1 "
-                                   "background picture's border, %2, is used; --%3 chooses it.")
-                        .arg(QLatin1String(which), mean.name(QColor::HexRgb).toUpper(),
-                             QLatin1String(which[0] == 'd' ? "dark-background-color" : "background-color")));
+                                   "background picture's border, %2, is used; %3 chooses it.")
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), mean.name(QColor::HexRgb).toUpper(),
+                             name(dark ? SettingId::DarkBackgroundColor : SettingId::BackgroundColor)));
     return mean;
 }
 
@@ -197,14 +197,14 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
                                   Keyed(InputRole::Branding, dark)});
     }
 
-    const QColor light = ScreenColour(inputs.backgroundColor, inputs.light.background, "light", tree.warnings);
+    const QColor light = ScreenColour(inputs.backgroundColor, inputs.light.background, false, options.name, tree.warnings);
     tree.texts.append({QStringLiteral("res/values/") + kColoursFile,
                        ColoursXml(light, inputs.iconBackgroundColor, options.version), QByteArray()});
     if (inputs.withDark) {
         const QColor dark = inputs.darkBackgroundColor ? *inputs.darkBackgroundColor
                             : inputs.dark.background.cacheKey() == inputs.light.background.cacheKey()
                                 ? light
-                                : ScreenColour(std::nullopt, inputs.dark.background, "dark", tree.warnings);
+                                : ScreenColour(std::nullopt, inputs.dark.background, true, options.name, tree.warnings);
         tree.texts.append({QStringLiteral("res/values-night/") + kColoursFile,
                            ColoursXml(dark,
                                       inputs.darkIconBackgroundColor ? inputs.darkIconBackgroundColor
@@ -215,8 +215,9 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
 
     if (!options.ninePatch)
         tree.setup.append(QStringLiteral("Android 11 and older: a template that stretches its splash picture over the "
-                                         "screen (Capacitor's FIT_XY, say) distorts it on most phones; --nine-patch "
-                                         "writes pictures of which only the background stretches."));
+                                         "screen (Capacitor's FIT_XY, say) distorts it on most phones; %1 "
+                                         "writes pictures of which only the background stretches.")
+                              .arg(options.name(SettingId::NinePatch)));
     tree.setup.append(QStringLiteral("Android 12+: in the launch theme (res/values/styles.xml):"));
     tree.setup.append(QStringLiteral("  <item name=\"android:windowSplashScreenBackground\">@color/%1</item>")
                           .arg(kBackgroundColourName));

@@ -186,7 +186,9 @@ void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
     if (!IsOpaque(inputs.light.background))
         throw SplashError(QStringLiteral("The iOS app icon cannot be transparent (the App Store refuses it), and "
                                          "the background lets what is behind it through: give an opaque background "
-                                         "(--background-color, say) with --icons."));
+                                         "(%1, say) with %2.")
+                              .arg(options.name(SettingId::BackgroundColor), options.name(SettingId::Icons)),
+                          QString());
     tree.inputSets[InputKey{InputRole::IosAppIcon}] = inputs.light;
     SplashInputs& dark = tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Dark}];
     dark = inputs.withDark ? inputs.dark : inputs.light;

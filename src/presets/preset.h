@@ -2,6 +2,7 @@
 
 #include "compositor.h"
 #include "export.h"
+#include "setting_id.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -57,6 +58,8 @@ struct PresetOptions {
     QString version;                // the program's, named in the files that say who wrote them
     QString webPath;                // put before every href of the web pictures ("/splash/"); empty: beside the HTML
     bool icons = false;             // the platforms' app icons too
+    // Names the settings in warnings and notes, as the front end does.
+    SettingNamer name = [](SettingId) { return QStringLiteral("its setting"); };
 };
 
 // Everything a platform tree holds.

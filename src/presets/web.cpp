@@ -125,8 +125,9 @@ void AddWebTree(PresetTree& tree, const PresetInputs& inputs, const PresetOption
     tree.texts.append({kHtmlFile, html, QByteArray()});
     tree.setup.append(QStringLiteral("Web: copy the <meta> and <link> lines of %1 into the page's <head>%2.")
                           .arg(kHtmlFile, options.webPath.isEmpty()
-                                              ? QStringLiteral(" (their paths are relative to it; --web-path sets "
+                                              ? QStringLiteral(" (their paths are relative to it; %1 sets "
                                                                "where the page finds the pictures)")
+                                                    .arg(options.name(SettingId::WebPath))
                                               : QString()));
 }
 

@@ -105,9 +105,9 @@ QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& writte
     return warnings;
 }
 
-ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice* in)
+ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice* in, const SettingNamer& name)
 {
-    CheckRequest(request);
+    CheckRequest(request, name);
     const ExportLayout layout = request.preset.value_or(ExportLayout::Flat);
 
     ExportPlan plan;
@@ -116,7 +116,7 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
                                     std::pair{SettingId::Opacity, request.opacityPercent}})
         if (value > 0 && value < 1) // perhaps meant as a fraction: used as given
             plan.warnings.append(QStringLiteral("%1 %2 is taken as %2 %; did you mean %3?")
-                                     .arg(OptionName(id), QString::number(value))
+                                     .arg(name(id), QString::number(value))
                                      .arg(value * 100));
     SplashInputs light;
     light.marginPercent = request.marginPercent;
@@ -201,7 +201,8 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
                                                        .format = request.format,
                                                        .version = QStringLiteral(QUORRIN_VERSION),
                                                        .webPath = request.webPath.value_or(QString()),
-                                                       .icons = request.icons});
+                                                       .icons = request.icons,
+                                                       .name = name});
         plan.items = std::move(tree.pictures);
         plan.inputSets = std::move(tree.inputSets);
         plan.texts = std::move(tree.texts);
@@ -318,9 +319,10 @@ void MakeFolder(const QString& folder)
 
 } // namespace
 
-ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in)
+ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in,
+                      const SettingNamer& name)
 {
-    return Plan(request, pictures, in);
+    return Plan(request, pictures, in, name);
 }
 
 ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)
@@ -333,7 +335,7 @@ ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)
     if (request.exportFolder.isEmpty())
         throw SplashError::Usage(QStringLiteral("--export DIR is required."));
     CheckExportLevel(request);
-    ExportPlan plan = Plan(request, {}, in);
+    ExportPlan plan = Plan(request, {}, in, OptionName);
     plan.folder = request.exportFolder;
     MakeFolder(plan.folder);
     AddReplacedFormats(plan);

@@ -39,7 +39,9 @@ using PictureMap = QMap<SettingId, QImage>;
 
 // The plan of the request without its folder: what a window previews.
 // pictures stand in for the files the request names. Throws as MakePlan.
-ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in = nullptr);
+// Its problems and warnings name the settings as name does.
+ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in = nullptr,
+                      const SettingNamer& name = OptionName);
 
 // The plan of the request, with every picture loaded and the export folder
 // made. in is standard input, for "--sizes -".

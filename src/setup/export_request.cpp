@@ -10,33 +10,26 @@ namespace quorrin {
 
 namespace {
 
-QString Name(SettingId id)
-{
-    return OptionName(id);
-}
-
-SettingProblem GoesWith(SettingId id, const QString& with)
-{
-    return {id, QStringLiteral("%1 goes with %2.").arg(Name(id), with)};
-}
-
-SettingProblem Exclusive(SettingId a, SettingId b)
-{
-    return {a, QStringLiteral("%1 and %2 exclude each other.").arg(Name(a), Name(b))};
-}
 
 } // namespace
 
-QList<SettingProblem> RequestProblems(const ExportRequest& request)
+QList<SettingProblem> RequestProblems(const ExportRequest& request, const SettingNamer& Name)
 {
     using enum SettingId;
+    const auto GoesWith = [&Name](SettingId id, const QString& with) {
+        return SettingProblem{id, QStringLiteral("%1 goes with %2.").arg(Name(id), with)};
+    };
+    const auto Exclusive = [&Name](SettingId a, SettingId b) {
+        return SettingProblem{a, QStringLiteral("%1 and %2 exclude each other.").arg(Name(a), Name(b))};
+    };
     QList<SettingProblem> problems;
     const bool project = !request.project.isEmpty();
     if (!project && !request.projectOutside.isEmpty())
         problems.append({Project, QStringLiteral("the setup file's \"project\" is \"%1\", outside the setup file's "
                                                  "folder: a setup file may only name a project below its own "
-                                                 "folder. Give --project DIR to export there.")
-                                      .arg(Printable(QDir::toNativeSeparators(request.projectOutside), 200))});
+                                                 "folder. Give %2 DIR to export there.")
+                                      .arg(Printable(QDir::toNativeSeparators(request.projectOutside), 200),
+                                           Name(Project))});
     if (project && !request.exportFolder.isEmpty())
         problems.append(Exclusive(Project, Export));
     if (!project) {
@@ -62,7 +55,7 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request)
     if (!request.dark.background.isEmpty() && request.dark.backgroundColor)
         problems.append(Exclusive(DarkBackground, DarkBackgroundColor));
     if (!project) {
-        const QString android = QStringLiteral("--preset android or --preset all");
+        const QString android = QStringLiteral("%1 android or %1 all").arg(Name(Preset));
         if (request.ninePatch && !request.WithAndroid())
             problems.append(GoesWith(NinePatch, android));
         if (!request.WithAndroid()) {
@@ -88,15 +81,15 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request)
                                        .arg(Name(dark), Name(light))});
     if (!project) {
         if (request.webPath && !request.WithWeb())
-            problems.append(GoesWith(WebPath, QStringLiteral("--preset web or --preset all")));
+            problems.append(GoesWith(WebPath, QStringLiteral("%1 web or %1 all").arg(Name(Preset))));
         if (request.icons && request.IsFlat())
-            problems.append({Icons, QStringLiteral("--icons goes with --preset (or --project): the app icons of its "
-                                                   "platforms.")});
+            problems.append({Icons, QStringLiteral("%1 goes with %2 (or %3): the app icons of its platforms.")
+                                        .arg(Name(Icons), Name(Preset), Name(Project))});
         if (request.logoWidth && request.IsFlat())
             problems.append(GoesWith(LogoWidth, Name(Preset)));
     }
     if (request.jpegQuality && request.format != PictureFormat::Jpeg)
-        problems.append(GoesWith(Quality, QStringLiteral("--format jpeg")));
+        problems.append(GoesWith(Quality, QStringLiteral("%1 jpeg").arg(Name(Format))));
     return problems;
 }
 
@@ -191,11 +184,11 @@ QString SettingName(SettingId id, const QVariant& value)
     return value.toString();
 }
 
-QVariant SettingFromText(SettingId id, const QString& text)
+QVariant SettingFromText(SettingId id, const QString& text, const SettingNamer& namer)
 {
     using enum SettingId;
     const SettingDescriptor& setting = Describe(id);
-    const QString name = OptionName(id);
+    const QString name = namer(id);
     switch (id) {
     case Preset: {
         const std::optional<ExportLayout> layout = PresetLayout(text);
@@ -263,9 +256,9 @@ const QList<QList<SettingId>> kAlternatives = {
 
 } // namespace
 
-void CheckRequest(const ExportRequest& request)
+void CheckRequest(const ExportRequest& request, const SettingNamer& name)
 {
-    const QList<SettingProblem> problems = RequestProblems(request);
+    const QList<SettingProblem> problems = RequestProblems(request, name);
     if (problems.isEmpty())
         return;
     throw SplashError::Usage(problems.first().message);
@@ -291,7 +284,8 @@ ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         SetSetting(request, it.key(), SettingFromText(it.key(), it.value()));
     if (texts.contains(Check) && (texts.contains(Remove) || texts.contains(DryRun)))
-        throw SplashError::Usage(QStringLiteral("--check goes alone, without --remove or --dry-run."));
+        throw SplashError::Usage(QStringLiteral("%1 goes alone, without %2 or %3.")
+                                     .arg(OptionName(Check), OptionName(Remove), OptionName(DryRun)));
     if (texts.contains(Check))
         request.projectAction = ProjectAction::Check;
     else if (texts.contains(Remove))

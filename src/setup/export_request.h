@@ -74,7 +74,7 @@ struct ExportRequest {
 };
 
 // A request that cannot be run as it is: which setting, and why, in the
-// command line's words.
+// words of a front end.
 struct SettingProblem {
     SettingId id;
     QString message;
@@ -82,11 +82,11 @@ struct SettingProblem {
 
 // The problems of a request: settings that do not go together, each tagged
 // with the setting it is about; empty when it can be run.
-QList<SettingProblem> RequestProblems(const ExportRequest& request);
+// Each message names the settings as name does.
+QList<SettingProblem> RequestProblems(const ExportRequest& request, const SettingNamer& name = OptionName);
 
-// Throws SplashError (ErrorKind::Usage) with the first of RequestProblems,
-// the setting it is about as its subject.
-void CheckRequest(const ExportRequest& request);
+// Throws SplashError (ErrorKind::Usage) with the first of RequestProblems.
+void CheckRequest(const ExportRequest& request, const SettingNamer& name = OptionName);
 
 // Settings as text, by setting: what a command line gives ("" for a switch).
 using SettingTexts = QMap<SettingId, QString>;
@@ -107,9 +107,9 @@ void SetSetting(ExportRequest& request, SettingId id, const QVariant& value);
 QString SettingName(SettingId id, const QVariant& value);
 
 // A setting's value read from text, as the command line gives it. Throws
-// SplashError (ErrorKind::Usage) naming the option for a value that is not of
-// its setting's kind and range.
-QVariant SettingFromText(SettingId id, const QString& text);
+// SplashError (ErrorKind::Usage), naming the setting as name does, for a
+// value that is not of its setting's kind and range.
+QVariant SettingFromText(SettingId id, const QString& text, const SettingNamer& name = OptionName);
 
 // The request with the settings given as text over it: each replaces the
 // request's value, and its alternatives (a colour for a picture, a preset for

@@ -128,4 +128,10 @@ QString OptionName(SettingId id)
     return QStringLiteral("--") + QLatin1String(Describe(id).option);
 }
 
+QString SetupKeyName(SettingId id)
+{
+    const SettingDescriptor& setting = Describe(id);
+    return setting.setupKey ? u'"' + QLatin1String(setting.setupKey) + u'"' : OptionName(id);
+}
+
 } // namespace quorrin

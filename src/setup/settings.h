@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setting_id.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,16 +9,6 @@
 #include <span>
 
 namespace quorrin {
-
-// Every setting a front end takes, by what it is, not by how a front end
-// names it.
-enum class SettingId : quint8 {
-    Export, Project, DryRun, Remove, Check, WebIndex, Setup,
-    Main, Background, BackgroundColor, Sizes, Preset, NinePatch, Icons, LogoWidth, IconBackgroundColor, Branding,
-    DarkMain, DarkBackground, DarkBackgroundColor, DarkIconBackgroundColor, DarkBranding,
-    WebPath, Margin, Opacity, Crop, SmoothBackground, Format, Quality, NoMainImage,
-    Json, Version, Help,
-};
 
 // What a setting's value is.
 enum class SettingKind : quint8 {
@@ -48,7 +40,11 @@ const SettingDescriptor& Describe(SettingId id);
 const SettingDescriptor* SettingOfOption(QStringView name);
 const SettingDescriptor* SettingOfSetupKey(QStringView key);
 
-// "--margin": a setting as the command line names it.
+// "--margin": a setting as the command line names it; a SettingNamer.
 QString OptionName(SettingId id);
+
+// "\"margin\"", "\"dark.main\"": a setting as a setup file names it, by its
+// key; the option's name for a setting a setup file does not hold.
+QString SetupKeyName(SettingId id);
 
 } // namespace quorrin

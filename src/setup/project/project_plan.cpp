@@ -110,18 +110,20 @@ ProjectRecord ReadProjectRecord(const QString& root)
     return record;
 }
 
-ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures)
+ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures,
+                            const SettingNamer& name)
 {
-    CheckRequest(request);
+    CheckRequest(request, name);
     const QString rootPath = request.project;
     ProjectPlan result;
     result.layout = FindProject(rootPath, request.webIndex);
     const ProjectLayout& layout = result.layout;
     const ExportLayout preset = request.preset.value_or(ExportLayout::All);
-    const auto wanted = [&](ExportLayout platform, const char* name, bool found) {
+    const auto wanted = [&](ExportLayout platform, const char* platformName, bool found) {
         if (preset == platform && !found)
-            throw SplashError::Usage(QStringLiteral("--preset %1, but the project has no %1 app: it found %2.")
-                                         .arg(QLatin1String(name), layout.Found().join(QStringLiteral("; "))));
+            throw SplashError::Usage(QStringLiteral("%1 %2, but the project has no %2 app: it found %3.")
+                                         .arg(name(SettingId::Preset), QLatin1String(platformName),
+                                              layout.Found().join(QStringLiteral("; "))));
         return found && (preset == ExportLayout::All || preset == platform);
     };
     const bool android = wanted(ExportLayout::Android, "android", layout.android.has_value());
@@ -168,7 +170,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
                 appearance->branding.clear();
             }
         }
-        ExportPlan plan = PlanExport(platform, loaded, in);
+        ExportPlan plan = PlanExport(platform, loaded, in, name);
         for (ExportItem item : plan.items) {
             merged.inputSets[item.inputs] = plan.inputSets[item.inputs];
             item.relativePath = prefix + rename(item.relativePath);

@@ -42,7 +42,9 @@ struct ProjectPlan {
 // MakePlan does.
 // pictures stand in for the files their options name, as PlanExport takes
 // them (the window's).
-ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullptr, const PictureMap& pictures = {});
+// Its problems and warnings name the settings as name does.
+ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullptr, const PictureMap& pictures = {},
+                            const SettingNamer& name = OptionName);
 
 // What a plan changes in the project: a unified diff of every text file it
 // changes and a line for every file it removes. pictures, when given, gets
