@@ -135,6 +135,33 @@ private slots:
     }
 
     // Worker threads write the very bytes one thread writes.
+    // Stopping is a result, not an error: a size list stops before the next
+    // target with the files before it written; a tree stops with nothing
+    // written at all.
+    void stopping()
+    {
+        const SplashAry targets = ParseSplashSizes({QStringLiteral("40 x 30"), QStringLiteral("30 x 40"),
+                                                    QStringLiteral("20 x 20")});
+        QTemporaryDir list;
+        SplashCompositor compositor;
+        const SplashInputs inputs = BuiltinInputs();
+        ExportHooks hooks;
+        hooks.inputs = [&inputs] { return inputs; };
+        hooks.beforeTarget = [](qsizetype index, qsizetype) { return index < 2; };
+        QCOMPARE(ExportSplashes(targets, list.path(), compositor, hooks), ExportEnd::Cancelled);
+        QCOMPARE(QDir(list.path()).entryList(QDir::Files), (QStringList{"30x40.png", "40x30.png"}));
+
+        QTemporaryDir tree;
+        ExportSettings settings;
+        settings.inputSets = {{kLightSplash, inputs}};
+        int made = 0;
+        settings.made = [&made](const ExportedFile&) { return ++made < 2; };
+        QVERIFY(ExportItems(FlatExportItems(targets), tree.path(), settings).isEmpty());
+        QCOMPARE(made, 2);
+        QCOMPARE(QDir(tree.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void threadsChangeNoByte()
     {
         const SplashAry targets = ParseSplashSizes(DefaultSizeLines());

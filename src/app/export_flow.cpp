@@ -61,12 +61,11 @@ void TExportFlow::Ended()
         hooks_.running(false);
 }
 
-void TExportFlow::Between(qsizetype index, qsizetype count)
+bool TExportFlow::Between(qsizetype index, qsizetype count)
 {
     SetProgress(index, count - 1);
     QCoreApplication::processEvents();
-    if (cancelled_)
-        throw SplashError(QString(), QString(), ErrorKind::Cancelled); // ends the export between two targets
+    return !cancelled_;
 }
 
 void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written, const QStringList& setup,
@@ -82,25 +81,22 @@ void TExportFlow::End(QWidget* parent, const QString& folder, qsizetype written,
                             Text("Open folder"));
 }
 
-bool TExportFlow::Completed(const std::function<void()>& work, const qsizetype& written, bool whole)
+bool TExportFlow::Completed(const std::function<ExportEnd()>& work, const qsizetype& written, bool whole)
 {
+    ExportEnd end;
     try {
-        work();
-    } catch (const SplashError& error) {
-        Ended();
-        if (error.kind() != ErrorKind::Cancelled) {
-            ClearProgress(); // the error says what happened
-            throw;
-        }
-        // A platform's tree is written whole or not at all.
-        progressBar_->setFormat(whole ? Text("ExportCancelledWhole") : Text("ExportCancelled").arg(written));
-        return false;
+        end = work();
     } catch (...) {
         Ended();
         ClearProgress(); // the error says what happened
         throw;
     }
     Ended();
+    if (end == ExportEnd::Cancelled) {
+        // A platform's tree is written whole or not at all.
+        progressBar_->setFormat(whole ? Text("ExportCancelledWhole") : Text("ExportCancelled").arg(written));
+        return false;
+    }
     ClearProgress(); // the end's message says what happened
     return true;
 }
@@ -123,7 +119,7 @@ std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFol
 
     ExportHooks hooks;
     qsizetype written = 0;
-    hooks.beforeTarget = [this](qsizetype index, qsizetype count) { Between(index, count); };
+    hooks.beforeTarget = [this](qsizetype index, qsizetype count) { return Between(index, count); };
     hooks.inputs = hooks_.inputs;
     if (hooks_.format)
         hooks.format = hooks_.format();
@@ -138,7 +134,7 @@ std::optional<QString> TExportFlow::Run(QWidget* parent, const QString& startFol
         if (!picture.isNull())
             hooks_.showPicture(picture);
     };
-    if (Completed([&] { ExportSplashes(targets, output, compositor, hooks); }, written))
+    if (Completed([&] { return ExportSplashes(targets, output, compositor, hooks); }, written))
         End(parent, *folder, written);
     return folder;
 }
@@ -174,7 +170,7 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
             ++made;
             if (!shown.isValid() || shown.elapsed() > 150)
                 show(file.item);
-            Between(std::min(made, total - 1), total);
+            return Between(std::min(made, total - 1), total);
         };
         progress.picture = [&](const ExportedFile& file) {
             ++written;
@@ -183,10 +179,12 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
         };
         progress.text = [&](const TextFile&) { ++written; };
         progress.warning = [&](const QString& warning) { warnings << warning; };
-        WritePlan(plan, progress);
+        if (WritePlan(plan, progress) == ExportEnd::Cancelled)
+            return ExportEnd::Cancelled;
         SetProgress(total - 1, total - 1);
         if (!plan.items.isEmpty())
             show(plan.items.last()); // the preview ends on the last picture, as a size list's does
+        return ExportEnd::Completed;
     };
     if (Completed(work, written, true))
         End(parent, *folder, written, setup, warnings);

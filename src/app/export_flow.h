@@ -69,9 +69,9 @@ private:
     // after written files; an error passes on.
     // An export that ended or failed leaves no count behind on the bar.
     void ClearProgress();
-    bool Completed(const std::function<void()>& work, const qsizetype& written, bool whole = false);
-    // Shows progress, handles events; throws to stop when the user cancelled.
-    void Between(qsizetype index, qsizetype count);
+    bool Completed(const std::function<ExportEnd()>& work, const qsizetype& written, bool whole = false);
+    // Shows progress, handles events; false when the user cancelled.
+    bool Between(qsizetype index, qsizetype count);
     void SetProgress(qsizetype value, qsizetype maximum);
     QString Text(const char* key) const;
 

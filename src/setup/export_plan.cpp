@@ -84,7 +84,7 @@ void CheckOwnFiles(const ExportPlan& plan, const TreeWriter& writer)
         if (existing && !existing->contains(text.ownMark))
             throw SplashError(QStringLiteral("\"%1\" was not written by Quorrin: it is not replaced. Move it away, "
                                              "or use it as it is.")
-                                  .arg(Native(text.relativePath)));
+                                  .arg(Native(text.relativePath)), QString(), ErrorKind::Conflict);
     }
 }
 
@@ -308,13 +308,13 @@ void MakeFolder(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(folder)));
+        throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(folder)), QString(), ErrorKind::Output);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (error || !QFileInfo(folder).isDir())
         throw SplashError(QStringLiteral("Cannot create the folder \"%1\": %2.")
                               .arg(Native(folder),
-                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")));
+                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")), QString(), ErrorKind::Output);
 }
 
 } // namespace
@@ -342,7 +342,7 @@ ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)
     return plan;
 }
 
-void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
+ExportEnd WritePlan(const ExportPlan& plan, const PlanProgress& progress)
 {
     QStringList paths = RelativePaths(plan.items);
     for (const TextFile& text : plan.texts)
@@ -358,7 +358,10 @@ void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
     settings.skipRepeatedPaths = true;
     settings.jpegQuality = plan.jpegQuality;
     settings.made = progress.made;
-    const QList<ExportedFile> pictures = StageItems(plan.items, writer, settings);
+    const StagedFiles staged = StageItems(plan.items, writer, settings);
+    if (staged.end == ExportEnd::Cancelled)
+        return ExportEnd::Cancelled;
+    const QList<ExportedFile>& pictures = staged.files;
     for (const TextFile& text : plan.texts) {
         try {
             writer.Stage(text.relativePath, text.contents);
@@ -382,6 +385,7 @@ void WritePlan(const ExportPlan& plan, const PlanProgress& progress)
     for (const QString& warning : UnnamedInImageSets(plan, paths))
         if (progress.warning)
             progress.warning(warning);
+    return ExportEnd::Completed;
 }
 
 } // namespace quorrin

@@ -56,9 +56,9 @@ void AddReplacedFormats(ExportPlan& plan);
 
 // What WritePlan reports as it goes, on the calling thread.
 struct PlanProgress {
-    // After a picture was made complete, before any file takes its name. An
-    // exception thrown here stops the export, leaving the tree as it was.
-    std::function<void(const ExportedFile& file)> made;
+    // After a picture was made complete, before any file takes its name.
+    // false stops the export, leaving the tree as it was.
+    std::function<bool(const ExportedFile& file)> made;
     std::function<void(const ExportedFile& file)> picture; // after the pictures took their names
     std::function<void(const TextFile& text)> text;        // after a text file took its name
     std::function<void(const QString& path)> removed;      // another variant's file removed
@@ -69,7 +69,8 @@ struct PlanProgress {
 // them their names, then removes the other variants' files. Throws
 // SplashError at the first file that cannot be made, leaving the tree as it
 // was; and, after the names are given, naming every file that could not be
-// placed or removed.
-void WritePlan(const ExportPlan& plan, const PlanProgress& progress);
+// placed or removed. Cancelled when progress.made stopped it, the tree as it
+// was.
+ExportEnd WritePlan(const ExportPlan& plan, const PlanProgress& progress);
 
 } // namespace quorrin

@@ -13,7 +13,6 @@ enum class ErrorKind : quint8 {
     Input,       // a file read (a picture, a size list, a project file) that cannot be used
     Output,      // a file or folder that cannot be written
     Conflict,    // what stands where the export writes is not Quorrin's to replace
-    Cancelled,   // the user stopped the work
     OutOfMemory, // the work needs more memory than there is
 };
 

@@ -44,7 +44,7 @@ QString UndoEdits(const QString& text, const QList<TextEdit>& edits)
             throw SplashError(QStringLiteral("\"%1\": Quorrin's marked edit was changed by hand, so it is not undone. "
                                              "Put it back as Quorrin wrote it, or take it out by hand together with "
                                              "the project's .quorrin folder.")
-                                  .arg(QDir::toNativeSeparators(edit.file)));
+                                  .arg(QDir::toNativeSeparators(edit.file)), QString(), ErrorKind::Conflict);
         undone.replace(at, edit.inserted.size(), edit.replaced);
     }
     return undone;

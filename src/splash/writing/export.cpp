@@ -132,13 +132,15 @@ QStringList NinePatchWarnings(const TSplash& target, const QImage& picture)
 QList<ExportedFile> ExportItems(const QList<ExportItem>& items, const QString& folder, const ExportSettings& settings)
 {
     TreeWriter writer(folder, RelativePaths(items));
-    QList<ExportedFile> made = StageItems(items, writer, settings);
+    StagedFiles staged = StageItems(items, writer, settings);
+    if (staged.end == ExportEnd::Cancelled)
+        return {}; // the folder as it was
     const TreeCommit commit = writer.CommitAll();
     ThrowOnLeftOver(commit);
-    return made;
+    return staged.files;
 }
 
-QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, const ExportSettings& settings)
+StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, const ExportSettings& settings)
 {
     QList<ExportItem> items;
     QSet<QString> paths;
@@ -297,6 +299,7 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
     };
 
     QList<ExportedFile> written;
+    ExportEnd end = ExportEnd::Completed;
     try {
         for (qsizetype i = 0; i < count; ++i) {
             ItemResult result = std::move(*results.Take(i, true));
@@ -312,15 +315,17 @@ QList<ExportedFile> StageItems(const QList<ExportItem>& allItems, TreeWriter& wr
                 RethrowFor(items[i], std::current_exception());
             }
             written.append(result.exported);
-            if (settings.made)
-                settings.made(result.exported);
+            if (settings.made && !settings.made(result.exported)) {
+                end = ExportEnd::Cancelled;
+                break;
+            }
         }
     } catch (...) {
         finish();
         throw;
     }
     finish();
-    return written;
+    return StagedFiles{written, end};
 }
 
 } // namespace quorrin

@@ -65,14 +65,23 @@ struct ExportedFile {
 // stretch mark along the top or the left edge.
 QStringList NinePatchWarnings(const TSplash& target, const QImage& picture);
 
+// How an export ended: every file written, or stopped by its caller.
+enum class ExportEnd { Completed, Cancelled };
+
 struct ExportSettings {
     InputSets inputSets; // one for every key the items name
     int threads = 0;               // 0: one per core
     int jpegQuality = kDefaultJpegQuality; // for the items whose names end in ".jpg"
     bool skipRepeatedPaths = false; // a path already written is not written again
     // Called on the calling thread after each file was made complete beside
-    // its name, in order.
-    std::function<void(const ExportedFile&)> made;
+    // its name, in order; false stops the export, and no file takes its name.
+    std::function<bool(const ExportedFile&)> made;
+};
+
+// The files an export made beside their names, and how it ended.
+struct StagedFiles {
+    QList<ExportedFile> files;
+    ExportEnd end = ExportEnd::Completed;
 };
 
 // Renders, encodes and stages the items into writer on worker threads, each
@@ -80,18 +89,20 @@ struct ExportSettings {
 // large to be made side by side are made alone. Throws SplashError at the
 // first item that cannot be rendered or written, with the item's path as its
 // subject.
-QList<ExportedFile> StageItems(const QList<ExportItem>& items, TreeWriter& writer, const ExportSettings& settings);
+StagedFiles StageItems(const QList<ExportItem>& items, TreeWriter& writer, const ExportSettings& settings);
 
-// The items written into folder through a TreeWriter, all or none: a failure
-// leaves the folder as it was.
+// The items written into folder through a TreeWriter, all or none: a failure,
+// or a made hook that stops the export (then nothing is returned), leaves the
+// folder as it was.
 QList<ExportedFile> ExportItems(const QList<ExportItem>& items, const QString& folder, const ExportSettings& settings);
 
 // The window's export: renders every target in list order on the calling
 // thread, as the hooks steer it, while worker threads encode and write the
 // files, which take their names in list order.
 struct ExportHooks {
-    // Before target index of count is rendered: show progress, handle input.
-    std::function<void(qsizetype index, qsizetype count)> beforeTarget;
+    // Before target index of count is rendered: show progress, handle input;
+    // false stops the export there, the targets before it written whole.
+    std::function<bool(qsizetype index, qsizetype count)> beforeTarget;
     // The settings to render with, read afresh for every target.
     std::function<SplashInputs()> inputs;
     // After a target was rendered, before its file is written.
@@ -106,7 +117,7 @@ struct ExportHooks {
 
 // Throws SplashError at the first target that cannot be rendered or written:
 // the files before it stay, no later one is written.
-void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompositor& compositor,
+ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompositor& compositor,
                     const ExportHooks& hooks);
 
 } // namespace quorrin

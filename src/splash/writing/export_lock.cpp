@@ -35,7 +35,7 @@ ExportLock::ExportLock(const QString& folder)
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
         throw SplashError(QStringLiteral("The export cannot lock the folder \"%1\": \"%2\" is %3, where the export "
                                          "keeps its lock file. Move it away, then export again.")
-                              .arg(Native(folder), LockFileName(), NonRegularKind(info.st_mode)));
+                              .arg(Native(folder), LockFileName(), NonRegularKind(info.st_mode)), QString(), ErrorKind::Output);
 
     lock_ = std::make_unique<QLockFile>(path);
     lock_->setStaleLockTime(0); // stale only when its process is gone, however long an export takes
@@ -46,7 +46,7 @@ ExportLock::ExportLock(const QString& folder)
                                          "Is the folder read-only?")
                               .arg(LockFileName(), Native(folder),
                                    lock_->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
-                                                                                 : QStringLiteral("it cannot be written")));
+                                                                                 : QStringLiteral("it cannot be written")), QString(), ErrorKind::Output);
 
     qint64 pid = 0;
     QString host, application;
@@ -56,7 +56,7 @@ ExportLock::ExportLock(const QString& folder)
                                          "computer). Wait until it ends, then export again.")
                               .arg(Native(folder))
                               .arg(pid)
-                              .arg(application.isEmpty() ? QString() : QStringLiteral(", ") + application));
+                              .arg(application.isEmpty() ? QString() : QStringLiteral(", ") + application), QString(), ErrorKind::Conflict);
     // Taken elsewhere (a synced folder, a container): whether that export
     // still runs cannot be told from here.
     const QDateTime taken = QFileInfo(path).lastModified();
@@ -67,7 +67,7 @@ ExportLock::ExportLock(const QString& folder)
                                taken.isValid() ? QStringLiteral("at ") + taken.toString(Qt::ISODate)
                                                : QStringLiteral("at an unknown time"),
                                host.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(host),
-                               Native(path)));
+                               Native(path)), QString(), ErrorKind::Conflict);
 }
 
 ExportLock::~ExportLock() = default;

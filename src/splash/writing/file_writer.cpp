@@ -27,7 +27,7 @@ QString Reason(const QString& qtReason, const QString& fallback)
 [[noreturn]] void Fail(const char* what, const QString& path, const QString& reason)
 {
     throw SplashError(QStringLiteral("Cannot %1 file \"%2\". %3")
-                          .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason));
+                          .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason), QString(), ErrorKind::Output);
 }
 
 } // namespace

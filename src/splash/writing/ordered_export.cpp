@@ -17,7 +17,7 @@
 // taking its name as soon as it is written.
 namespace quorrin {
 
-void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompositor& compositor,
+ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompositor& compositor,
                     const ExportHooks& hooks)
 {
     const qsizetype count = targets.size();
@@ -121,8 +121,11 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
 
     try {
         for (qsizetype i = 0; i < count; ++i) {
-            if (hooks.beforeTarget)
-                hooks.beforeTarget(i, count);
+            if (hooks.beforeTarget && !hooks.beforeTarget(i, count)) {
+                commitUpTo(i - 1, true); // the targets made so far are written whole
+                stopWorkers(false);
+                return ExportEnd::Cancelled;
+            }
             QImage picture;
             try {
                 picture = compositor.Render(targets[i], hooks.inputs()).image;
@@ -150,6 +153,7 @@ void ExportSplashes(const SplashAry& targets, const QString& folder, SplashCompo
         throw;
     }
     stopWorkers(false);
+    return ExportEnd::Completed;
 }
 
 } // namespace quorrin

@@ -36,7 +36,7 @@ size_t qHash(const Identity& identity, size_t seed)
 [[noreturn]] void FailWithErrno(const QString& message, const QString& path)
 {
     const int error = errno;
-    throw SplashError(message.arg(Native(path), SystemReason(error)));
+    throw SplashError(message.arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
 }
 
 Identity IdentityOf(const struct stat& info)
@@ -83,7 +83,7 @@ QByteArray ReadFile(int folder, const QString& name, const QString& path, qint64
             const int error = got < 0 ? errno : 0;
             ::close(in);
             if (error)
-                throw SplashError(QStringLiteral("Cannot read file \"%1\". %2").arg(Native(path), SystemReason(error)));
+                throw SplashError(QStringLiteral("Cannot read file \"%1\". %2").arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
             return bytes;
         }
         bytes.append(chunk, qsizetype(got));

@@ -32,7 +32,7 @@ void ThrowOnLeftOver(const TreeCommit& commit)
                           .arg(commit.leftOver.size() == 1 ? QStringLiteral("1 file")
                                                            : QStringLiteral("%1 files").arg(commit.leftOver.size()))
                           .arg(commit.placed.size()),
-                      commit.leftOver.join(u'\n'));
+                      commit.leftOver.join(u'\n'), ErrorKind::Output);
 }
 
 struct TreeWriter::Folder {
@@ -98,7 +98,7 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
             throw SplashError(QStringLiteral("\"%1\" and \"%2\" in the export folder are one %3 under two names "
                                              "(a link or a file system that ignores letter case): an export writes "
                                              "each file once. Nothing was written.")
-                                  .arg(Native(*other), Native(path), QLatin1String(kind)));
+                                  .arg(Native(*other), Native(path), QLatin1String(kind)), QString(), ErrorKind::Conflict);
         seen.insert(identity, path);
     };
 
@@ -125,12 +125,12 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
             throw SplashError(QStringLiteral("The folder \"%1\" in the export folder is a link to \"%2\"%3: an "
                                              "export writes through no link. Nothing was written.")
                                   .arg(Native(folder.relative), Native(real.isEmpty() ? link.symLinkTarget() : real),
-                                       where));
+                                       where), QString(), ErrorKind::Conflict);
         }
         if (!S_ISDIR(info.st_mode))
             throw SplashError(QStringLiteral("\"%1\" in the export folder is %2, where a folder of the export goes. "
                                              "Nothing was written.")
-                                  .arg(Native(folder.relative), NonRegularKind(info.st_mode)));
+                                  .arg(Native(folder.relative), NonRegularKind(info.st_mode)), QString(), ErrorKind::Conflict);
         folder.fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder.fd < 0 || ::fstat(folder.fd, &info) != 0)
             FailWithErrno(QStringLiteral("Cannot open the folder \"%1\". %2"), FullPath(folder.relative));
@@ -151,7 +151,7 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
             else if (S_ISDIR(info.st_mode) && list == &removals)
                 throw SplashError(QStringLiteral("\"%1\" in the export folder is a folder, where the export removes "
                                                  "a file of another variant. Move it away. Nothing was written.")
-                                      .arg(Native(path)));
+                                      .arg(Native(path)), QString(), ErrorKind::Conflict);
             // A folder or special file where a file goes fails when that file
             // is written: a size list's earlier files are written as before.
         }
@@ -257,7 +257,7 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
         && !S_ISLNK(info.st_mode))
         throw SplashError(QStringLiteral("Cannot create file \"%1\". %2 of that name is in the way.")
                               .arg(Native(path), S_ISDIR(info.st_mode) ? QStringLiteral("A folder")
-                                                                        : NonRegularKind(info.st_mode).replace(0, 1, u'A')));
+                                                                        : NonRegularKind(info.st_mode).replace(0, 1, u'A')), QString(), ErrorKind::Conflict);
 
     if (keepUnchanged_ && S_ISREG(info.st_mode) && info.st_size == data.size()) {
         bool same = false;
@@ -282,7 +282,7 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
             FailWithErrno(QStringLiteral("Cannot create file \"%1\". %2"), path);
     }
     if (out < 0)
-        throw SplashError(QStringLiteral("Cannot create file \"%1\". No free temporary name.").arg(Native(path)));
+        throw SplashError(QStringLiteral("Cannot create file \"%1\". No free temporary name.").arg(Native(path)), QString(), ErrorKind::Output);
     int error = 0;
     for (qsizetype done = 0; done < data.size() && !error;) {
         const ssize_t wrote = ::write(out, data.data() + done, size_t(data.size() - done));
@@ -295,7 +295,7 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
         error = errno;
     if (error) {
         ::unlinkat(fd, Encoded(temporary).constData(), 0);
-        throw SplashError(QStringLiteral("Cannot write file \"%1\". %2").arg(Native(path), SystemReason(error)));
+        throw SplashError(QStringLiteral("Cannot write file \"%1\". %2").arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
     }
 
     std::lock_guard lock(mutex_);
@@ -321,7 +321,7 @@ QByteArray TreeWriter::Staged(const QString& file) const
             unchanged = unchanged_.contains(file);
         }
         if (!unchanged)
-            throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)));
+            throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)), QString(), ErrorKind::Output);
         return ReadFile(folders_[std::size_t(FolderOf(file))].fd, NameOf(file), FullPath(file), kNoLimit);
     }
     return ReadFile(folders_[std::size_t(staged.folder)].fd, staged.temporary, FullPath(file), kNoLimit);
@@ -335,7 +335,7 @@ std::optional<QByteArray> TreeWriter::Existing(const QString& file, qint64 maxBy
         return std::nullopt;
     if (!S_ISREG(info.st_mode))
         throw SplashError(QStringLiteral("\"%1\" is %2, not a file Quorrin wrote: it is not replaced. Move it away.")
-                              .arg(Native(file), NonRegularKind(info.st_mode)));
+                              .arg(Native(file), NonRegularKind(info.st_mode)), QString(), ErrorKind::Conflict);
     return ReadFile(fd, NameOf(file), FullPath(file), maxBytes);
 }
 
@@ -352,7 +352,7 @@ void TreeWriter::CheckWay(int index) const
             throw SplashError(QStringLiteral("The folder \"%1\" in the export folder was moved or replaced (by a "
                                              "link, say) while the export ran: nothing is written through it. Export "
                                              "again.")
-                                  .arg(Native(folder.relative)));
+                                  .arg(Native(folder.relative)), QString(), ErrorKind::Conflict);
     }
 }
 
@@ -374,10 +374,10 @@ void TreeWriter::Commit(int id)
     const int fd = folders_[std::size_t(staged.folder)].fd;
     const auto fail = [&](const QString& reason) {
         ::unlinkat(fd, Encoded(staged.temporary).constData(), 0);
-        throw SplashError(QStringLiteral("Cannot create file \"%1\". %2").arg(Native(FullPath(file)), reason));
+        throw SplashError(QStringLiteral("Cannot create file \"%1\". %2").arg(Native(FullPath(file)), reason), QString(), ErrorKind::Output);
     };
     if (staged.temporary.isEmpty())
-        throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)));
+        throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)), QString(), ErrorKind::Output);
     try {
         CheckWay(staged.folder);
     } catch (const SplashError& error) {
