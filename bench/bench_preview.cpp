@@ -9,6 +9,7 @@
 #include "compositor.h"
 #include "export_plan.h"
 #include "image_viewer.h"
+#include "preview_service.h"
 #include "target_list.h"
 
 #include "median.h"
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
     // command line plans (every picture made or read again).
     const PictureMap held{{SettingId::Main, inputs.mainImage}, {SettingId::Background, inputs.background}};
     std::printf("platform picture (iOS 2400 x 2400 of all platforms), median of %d refreshes\n", refreshes);
-    for (const PictureMap& pictures : {held, PictureMap()}) {
+    for (const auto& [pictures, purpose] : {std::pair{held, PlanPurpose::Export}, std::pair{held, PlanPurpose::Preview},
+                                            std::pair{PictureMap(), PlanPurpose::Export}}) {
         std::vector<double> plan, render, view;
         for (int i = 0; i < refreshes; ++i) {
             ExportRequest request;
@@ -89,7 +91,7 @@ int main(int argc, char** argv)
             request.marginPercent = 30 - 0.25 * i;
             QElapsedTimer timer;
             timer.start();
-            const ExportPlan tree = PlanExport(request, pictures);
+            const ExportPlan tree = PlanExport(request, pictures, nullptr, OptionName, purpose);
             const qint64 planned = timer.nsecsElapsed();
             const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
                 return it.relativePath.contains(QStringLiteral("Splash.imageset"));
@@ -104,9 +106,34 @@ int main(int argc, char** argv)
             render.push_back((rendered - planned) / 1e6);
             view.push_back((shown - rendered) / 1e6);
         }
-        std::printf("  %-22s plan %6.2f ms + render %6.2f ms + view %5.2f ms\n",
-                    pictures.isEmpty() ? "pictures made again" : "the window's pictures", Median(plan), Median(render),
-                    Median(view));
+        std::printf("  %-26s plan %6.2f ms + render %6.2f ms + view %5.2f ms\n",
+                    pictures.isEmpty()                  ? "pictures made again"
+                    : purpose == PlanPurpose::Preview ? "the window's, preview plan"
+                                                        : "the window's pictures",
+                    Median(plan), Median(render), Median(view));
+    }
+    // A slider step on a platform's picture, as the window takes it: the
+    // preview keeps the tree's paths and makes only the inputs again.
+    {
+        TPreviewService preview;
+        std::vector<double> plan, render;
+        for (int i = 0; i < refreshes; ++i) {
+            ExportRequest request;
+            request.preset = ExportLayout::All;
+            request.marginPercent = 30 - 0.25 * i;
+            QElapsedTimer timer;
+            timer.start();
+            const QList<ExportItem>& items = preview.Plan(request, held, false, OptionName);
+            const qint64 planned = timer.nsecsElapsed();
+            const auto item = std::find_if(items.begin(), items.end(), [](const ExportItem& it) {
+                return it.relativePath.contains(QStringLiteral("Splash.imageset"));
+            });
+            const QImage picture = preview.Render(*item, compositor, {Qt::white, std::nullopt}).image;
+            render.push_back((timer.nsecsElapsed() - planned) / 1e6);
+            plan.push_back(planned / 1e6);
+        }
+        std::printf("  %-26s plan %6.2f ms + render %6.2f ms\n", "a slider step, previewed", Median(plan),
+                    Median(render));
     }
     return 0;
 }

@@ -372,26 +372,14 @@ void TMainForm::RenderSplash(int index)
         if (index < 0 || index >= PresetItems.size())
             return;
         const ExportItem& item = PresetItems[index];
-        const auto inputs = PresetInputSets.find(item.inputs);
-        if (inputs == PresetInputSets.end())
+        const bool dark = item.inputs.IsDark();
+        TPreviewService::Preview picture =
+            Preview.Render(item, Compositor, {AndroidScreenColour(dark), AndroidIconCircleColour(dark)});
+        if (picture.image.isNull())
             return;
-        SplashPicture picture = Compositor.Render(item.target, inputs->second);
         LastMainImageRect = picture.mainImageRect;
-        const auto background = PresetInputSets.find(InputKey{InputRole::AdaptiveBackground});
-        if (item.inputs.role == InputRole::AdaptiveForeground && background != PresetInputSets.end()) {
-            // The foreground as a launcher shows it: over the background.
-            QImage both = SplashCompositor().Render(item.target, background->second).image;
-            QPainter painter(&both);
-            painter.drawImage(0, 0, picture.image);
-            painter.end();
-            picture.image = both;
-        }
-        if (IsAndroidIcon(item)) // as the phone shows it, not on a checkerboard
-            picture.image = AndroidIconAsShown(picture.image, AndroidScreenColour(item.inputs.IsDark()),
-                                               AndroidIconCircleColour(item.inputs.IsDark()));
         ShowPreview(std::move(picture.image));
-        SplashImageViewer->SetOverlay(
-            PictureGuides(item, Kept.light.iconBackgroundColor.has_value()));
+        SplashImageViewer->SetOverlay(picture.overlay);
         return;
     }
     if (index < 0 || index >= SplashAry.size())

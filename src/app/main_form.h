@@ -5,6 +5,7 @@
 #include "export_flow.h"
 #include "lang.h"
 #include "picture_sets.h"
+#include "preview_service.h"
 #include "window_menu.h"
 #include "size_page.h"
 #include "splash_page.h"
@@ -173,8 +174,8 @@ private:
     QString CurrentSetupPath;
     QString ExportFolder;       // the last export's, kept in the setup
     ExportRequest Kept;         // a setup's values that have no control: logo width, icon colours, web path, project
-    QList<ExportItem> PresetItems; // the platform tree the list shows, and its input sets
-    InputSets PresetInputSets;
+    QList<ExportItem> PresetItems; // the platform tree's pictures the list shows
+    TPreviewService Preview;       // the plan they come from, and their pictures as shown
     int Applying = 0;           // controls are being set from a setup, not by the user
     int LangCBUpdating = 0;
     bool Created = false;

@@ -85,16 +85,9 @@ bool TMainForm::ShowingDark() const
 void TMainForm::RefreshPresetPreview()
 {
     PictureMap pictures;
-    const ExportPlan plan =
-        PlanExport(SetupRequest(&pictures), pictures, nullptr, [this](SettingId id) { return SettingWords(id); });
-    // The appearance shown: the light pictures, or the dark ones where the
-    // tree has them.
-    const bool dark = ShowingDark() && plan.withDark;
-    QList<ExportItem> items;
-    for (const ExportItem& item : plan.items)
-        if (item.inputs.IsDark() == dark)
-            items << item;
-    PresetInputSets = plan.inputSets;
+    const ExportRequest request = SetupRequest(&pictures);
+    const QList<ExportItem>& items =
+        Preview.Plan(request, pictures, ShowingDark(), [this](SettingId id) { return SettingWords(id); });
     const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);
     PresetItems = items;
     if (!samePaths) {

@@ -108,6 +108,8 @@ PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const
     tree.inputSets[kDarkSplash] = inputs.dark;
     AddTrees(tree, layout, inputs, options);
 
+    if (options.picturesOnly)
+        return tree;
     const QStringList written = Paths(tree);
     QSet<QString> others = AllVariants(layout, inputs, options);
     for (const QString& path : written)

@@ -58,6 +58,9 @@ struct PresetOptions {
     QString version;                // the program's, named in the files that say who wrote them
     QString webPath;                // put before every href of the web pictures ("/splash/"); empty: beside the HTML
     bool icons = false;             // the platforms' app icons too
+    // Only what a preview shows: the pictures and their inputs, not the
+    // other variants' files that an export removes.
+    bool picturesOnly = false;
     // Names the settings in warnings and notes, as the front end does.
     SettingNamer name = [](SettingId) { return QStringLiteral("its setting"); };
 };

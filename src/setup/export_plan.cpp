@@ -105,7 +105,8 @@ QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& writte
     return warnings;
 }
 
-ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice* in, const SettingNamer& name)
+ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice* in, const SettingNamer& name,
+                PlanPurpose purpose = PlanPurpose::Export)
 {
     CheckRequest(request, name);
     const ExportLayout layout = request.preset.value_or(ExportLayout::Flat);
@@ -202,6 +203,7 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
                                                        .version = QStringLiteral(QUORRIN_VERSION),
                                                        .webPath = request.webPath.value_or(QString()),
                                                        .icons = request.icons,
+                                                       .picturesOnly = purpose == PlanPurpose::Preview,
                                                        .name = name});
         plan.items = std::move(tree.pictures);
         plan.inputSets = std::move(tree.inputSets);
@@ -320,9 +322,9 @@ void MakeFolder(const QString& folder)
 } // namespace
 
 ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in,
-                      const SettingNamer& name)
+                      const SettingNamer& name, PlanPurpose purpose)
 {
-    return Plan(request, pictures, in, name);
+    return Plan(request, pictures, in, name, purpose);
 }
 
 ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)

@@ -39,9 +39,12 @@ using PictureMap = QMap<SettingId, QImage>;
 
 // The plan of the request without its folder: what a window previews.
 // pictures stand in for the files the request names. Throws as MakePlan.
-// Its problems and warnings name the settings as name does.
+// Its problems and warnings name the settings as name does. A preview's plan
+// holds the pictures and their inputs only: no text files and no other
+// variants' files to remove.
+enum class PlanPurpose { Export, Preview };
 ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in = nullptr,
-                      const SettingNamer& name = OptionName);
+                      const SettingNamer& name = OptionName, PlanPurpose purpose = PlanPurpose::Export);
 
 // The plan of the request, with every picture loaded and the export folder
 // made. in is standard input, for "--sizes -".
