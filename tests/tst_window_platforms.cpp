@@ -41,7 +41,9 @@ private slots:
         options.branding = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
         options.webPath = QStringLiteral("/splash/");
         w.dialogs->platformOptions = {options};
-        w->setWindowModified(false);
+        QTemporaryDir dir;
+        QVERIFY(w->SaveSetup(dir.filePath(QStringLiteral("app.quorrin"))));
+        QVERIFY(!w->isWindowModified());
         w->PlatformButton->click();
         QVERIFY(w->isWindowModified());
         const ExportRequest setup = w->SetupRequest();

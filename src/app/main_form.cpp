@@ -83,6 +83,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
                                CancelButton->setVisible(running);
                            }});
     WireEvents();
+    connect(&Setup, &TSetupModel::changed, this, &TMainForm::UpdateTitle);
     UpdateTitle();
 
     resize(953, 691);
@@ -427,7 +428,7 @@ void TMainForm::ExportButtonClick()
     std::optional<QString> folder;
     if (ShowsPreset() || PictureSets.HasDark()) {
         folder = ExportFlow->RunPlan(
-            this, ExportFolder,
+            this, Setup.ExportFolder,
             [this](const QString& chosen) {
                 PictureMap pictures;
                 ExportPlan plan = PlanExport(SetupRequest(&pictures), pictures, nullptr,
@@ -440,11 +441,11 @@ void TMainForm::ExportButtonClick()
     } else {
         // The size list goes target by target, as the window shows them,
         // with the window's settings as they are at each.
-        folder = ExportFlow->Run(this, ExportFolder, SplashAry, Compositor);
+        folder = ExportFlow->Run(this, Setup.ExportFolder, SplashAry, Compositor);
     }
     SizeListViewChange(); // the preview shows the selected target again
-    if (folder && QDir::cleanPath(*folder) != QDir::cleanPath(ExportFolder)) {
-        ExportFolder = QDir::cleanPath(*folder);
+    if (folder && QDir::cleanPath(*folder) != QDir::cleanPath(Setup.ExportFolder)) {
+        Setup.ExportFolder = QDir::cleanPath(*folder);
         MarkChanged();
     }
 }

@@ -6,6 +6,7 @@
 #include "lang.h"
 #include "picture_sets.h"
 #include "preview_service.h"
+#include "setup_model.h"
 #include "window_menu.h"
 #include "size_page.h"
 #include "splash_page.h"
@@ -95,9 +96,9 @@ public:
     bool SaveSetup(const QString& path);
     // What the window would export, and the pictures that it names.
     ExportRequest SetupRequest(PictureMap* pictures = nullptr) const;
-    const QString& SetupPath() const { return CurrentSetupPath; }
+    const QString& SetupPath() const { return Setup.Path(); }
     // Whether the window holds changes not saved to a setup file.
-    bool HasUnsavedChanges() const { return isWindowModified(); }
+    bool HasUnsavedChanges() const { return Setup.Modified(); }
     const TPictureSets& Pictures() const { return PictureSets; }
     // The targets the list shows: a platform tree's pictures, by path, or
     // the size list.
@@ -145,7 +146,6 @@ private:
     bool ShowingDark() const;
     // Something the setup holds changed: the title gets its mark.
     void MarkChanged();
-    void SetSetupPath(const QString& path);
     void UpdateTitle();
     // Asks about unsaved changes; false when the user chose to stay.
     bool MayDropChanges();
@@ -171,9 +171,7 @@ private:
     std::unique_ptr<TExportFlow> ExportFlow;
     TRectF LastMainImageRect;
     TPictureSets PictureSets;
-    QString CurrentSetupPath;
-    QString ExportFolder;       // the last export's, kept in the setup
-    ExportRequest Kept;         // a setup's values that have no control: logo width, icon colours, web path, project
+    TSetupModel Setup;          // the setup file, its unsaved mark, the values no control shows
     QList<ExportItem> PresetItems; // the platform tree's pictures the list shows
     TPreviewService Preview;       // the plan they come from, and their pictures as shown
     int Applying = 0;           // controls are being set from a setup, not by the user

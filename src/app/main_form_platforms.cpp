@@ -51,9 +51,9 @@ QColor TMainForm::AndroidScreenColour(bool dark) const
 
 std::optional<QColor> TMainForm::AndroidIconCircleColour(bool dark) const
 {
-    if (dark && Kept.dark.iconBackgroundColor)
-        return Kept.dark.iconBackgroundColor;
-    return Kept.light.iconBackgroundColor;
+    if (dark && Setup.Kept().dark.iconBackgroundColor)
+        return Setup.Kept().dark.iconBackgroundColor;
+    return Setup.Kept().light.iconBackgroundColor;
 }
 
 void TMainForm::SetListWidth(int width)

@@ -94,24 +94,15 @@ ExportRequest TMainForm::SetupRequest(PictureMap* pictures) const
     if (targets.preset) {
         request.ninePatch = targets.ninePatch;
         request.icons = IconsChk->isChecked();
-        request.logoWidth = Kept.logoWidth;
     } else {
         request.sizesText = SizeMemo->toPlainText();
     }
-    // Android's own values, which the other targets refuse.
-    if (request.WithAndroid()) {
-        request.light.iconBackgroundColor = Kept.light.iconBackgroundColor;
-        request.dark.iconBackgroundColor = Kept.dark.iconBackgroundColor;
-    } else {
+    if (!request.WithAndroid()) { // Android's own, which the other targets refuse
         request.light.branding.clear();
         request.dark.branding.clear();
         loaded.remove(SettingId::Branding);
         loaded.remove(SettingId::DarkBranding);
     }
-    if (request.WithWeb())
-        request.webPath = Kept.webPath;
-    request.project = Kept.project;
-    request.unknownSetupKeys = Kept.unknownSetupKeys;
     request.showMainImage = UseMainImageChk->isChecked();
     request.crop = !StretchBackImageChk->isChecked();
     request.smoothBackground = SmoothBackImageChk->isChecked();
@@ -121,7 +112,7 @@ ExportRequest TMainForm::SetupRequest(PictureMap* pictures) const
         request.format = PictureFormat::Jpeg;
         request.jpegQuality = QualitySpin->value();
     }
-    request.exportFolder = ExportFolder;
+    Setup.AddKept(request);
     if (pictures)
         *pictures = std::move(loaded);
     return request;
@@ -132,17 +123,7 @@ void TMainForm::ApplySetup(const ExportRequest& request, TPictureSets pictures)
     ++Applying;
     PictureSets = std::move(pictures);
     Compositor.ReleaseCopies();
-    // The values that have no control of their own.
-    Kept = ExportRequest();
-    Kept.logoWidth = request.logoWidth;
-    Kept.light.iconBackgroundColor = request.light.iconBackgroundColor;
-    Kept.dark.iconBackgroundColor = request.dark.iconBackgroundColor;
-    Kept.webPath = request.webPath;
-    Kept.project = request.project;
-    Kept.unknownSetupKeys = request.unknownSetupKeys;
-    // A folder outside the setup's is only where the folder dialog starts:
-    // the user sees it there and confirms it or chooses another.
-    ExportFolder = request.exportFolder.isEmpty() ? request.exportOutside : request.exportFolder;
+    Setup.Keep(request); // the values that have no control of their own
     {
         const QSignalBlocker quiet(TargetsCB);
         TargetsCB->setCurrentIndex(TargetChoiceOf(request));
@@ -182,18 +163,9 @@ bool TMainForm::OpenSetup(const QString& path)
     const QString native = QDir::toNativeSeparators(path);
     QStringList warnings;
     try {
-        const ExportRequest request = ReadSetupFile(path, warnings);
-        TPictureSets pictures = TPictureSets::FromRequest(request);
-        // Every value is checked before the window takes any: a bad file
-        // leaves the window as it was. The size text is the Size tab's, which
-        // shows what it passes over.
-        PictureMap loaded;
-        ExportRequest checked = request;
-        pictures.AddTo(checked, loaded);
-        checked.sizesText.reset();
-        CheckRequest(checked, SetupKeyName); // the file's own words
-        PlanExport(checked, loaded, nullptr, [this](SettingId id) { return SettingWords(id); });
-        ApplySetup(request, std::move(pictures));
+        TSetupModel::Opened opened = TSetupModel::Read(path, [this](SettingId id) { return SettingWords(id); });
+        warnings = opened.warnings;
+        ApplySetup(opened.request, std::move(opened.pictures));
     } catch (const SplashError& error) {
         const QString headline = ErrorHeadline(error);
         Dialogs->ShowError(this, headline.startsWith(native) ? headline : native + QStringLiteral(": ") + headline,
@@ -202,8 +174,8 @@ bool TMainForm::OpenSetup(const QString& path)
             ForgetSetup(path);
         return false;
     }
-    SetSetupPath(path);
-    setWindowModified(false);
+    Setup.SetPath(path);
+    Setup.SetModified(false);
     RememberSetup(path);
     if (!warnings.isEmpty())
         Dialogs->ShowMessage(this, warnings.join(u'\n'));
@@ -213,13 +185,11 @@ bool TMainForm::OpenSetup(const QString& path)
 bool TMainForm::SaveSetup(const QString& path)
 {
     try {
-        WriteFileAtomically(path, SetupDocument(SetupRequest(), path));
+        Setup.Write(path, SetupRequest());
     } catch (const SplashError& error) {
-        Dialogs->ShowError(this, error.message(), error.details());
+        Dialogs->ShowError(this, ErrorHeadline(error), error.details());
         return false;
     }
-    SetSetupPath(path);
-    setWindowModified(false);
     RememberSetup(path);
     return true;
 }
@@ -229,10 +199,8 @@ void TMainForm::NewSetupClick()
     if (!MayDropChanges())
         return;
     ApplySetup(ExportRequest(), TPictureSets());
-    ExportFolder.clear();
-    CurrentSetupPath.clear();
-    UpdateTitle();
-    setWindowModified(false);
+    Setup.SetPath(QString());
+    Setup.SetModified(false);
 }
 
 void TMainForm::ShowAbout()
@@ -249,12 +217,12 @@ void TMainForm::OpenSetupClick()
 
 bool TMainForm::SaveSetupClick()
 {
-    return CurrentSetupPath.isEmpty() ? SaveSetupAsClick() : SaveSetup(CurrentSetupPath);
+    return Setup.Path().isEmpty() ? SaveSetupAsClick() : SaveSetup(Setup.Path());
 }
 
 bool TMainForm::SaveSetupAsClick()
 {
-    const QString suggested = CurrentSetupPath.isEmpty() ? QStringLiteral("splash.quorrin") : CurrentSetupPath;
+    const QString suggested = Setup.Path().isEmpty() ? QStringLiteral("splash.quorrin") : Setup.Path();
     const auto file = Dialogs->SaveSetupFile(this, suggested, Lang1.LookUpText(QStringLiteral("SetupFilter")));
     if (!file)
         return false;
@@ -285,28 +253,23 @@ void TMainForm::RecentMenuShow()
 void TMainForm::MarkChanged()
 {
     if (Applying == 0)
-        setWindowModified(true);
-}
-
-void TMainForm::SetSetupPath(const QString& path)
-{
-    CurrentSetupPath = QFileInfo(path).absoluteFilePath();
-    UpdateTitle();
+        Setup.SetModified(true);
 }
 
 void TMainForm::UpdateTitle()
 {
     // "[*]" is where Qt shows the changed mark.
-    setWindowTitle(CurrentSetupPath.isEmpty() ? QStringLiteral("Quorrin - launch screen maker[*]")
-                                              : QFileInfo(CurrentSetupPath).fileName() + QStringLiteral("[*] - Quorrin"));
+    setWindowTitle(Setup.Path().isEmpty() ? QStringLiteral("Quorrin - launch screen maker[*]")
+                                          : QFileInfo(Setup.Path()).fileName() + QStringLiteral("[*] - Quorrin"));
+    setWindowModified(Setup.Modified());
 }
 
 bool TMainForm::MayDropChanges()
 {
-    if (!isWindowModified())
+    if (!Setup.Modified())
         return true;
-    const QString name = CurrentSetupPath.isEmpty() ? Lang1.LookUpText(QStringLiteral("this setup"))
-                                                    : QFileInfo(CurrentSetupPath).fileName();
+    const QString name = Setup.Path().isEmpty() ? Lang1.LookUpText(QStringLiteral("this setup"))
+                                                : QFileInfo(Setup.Path()).fileName();
     switch (Dialogs->AskUnsaved(this, Lang1.LookUpText(QStringLiteral("UnsavedChanges")).arg(name))) {
     case TDialogs::Unsaved::Save:
         return SaveSetupClick();
@@ -338,12 +301,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
 TPlatformOptions TMainForm::PlatformOptions() const
 {
     TPlatformOptions options;
-    options.logoWidth = Kept.logoWidth;
-    options.iconBackground = Kept.light.iconBackgroundColor;
-    options.darkIconBackground = Kept.dark.iconBackgroundColor;
+    options.logoWidth = Setup.Kept().logoWidth;
+    options.iconBackground = Setup.Kept().light.iconBackgroundColor;
+    options.darkIconBackground = Setup.Kept().dark.iconBackgroundColor;
     options.branding = PictureSets.BrandingPath;
     options.darkBranding = PictureSets.DarkBrandingPath;
-    options.webPath = Kept.webPath.value_or(QString());
+    options.webPath = Setup.Kept().webPath.value_or(QString());
     return options;
 }
 
@@ -365,10 +328,10 @@ void TMainForm::ApplyPlatformOptions(const TPlatformOptions& options)
     PictureSets.BrandingPath = options.branding;
     PictureSets.DarkBranding = darkBranding;
     PictureSets.DarkBrandingPath = options.darkBranding;
-    Kept.logoWidth = options.logoWidth;
-    Kept.light.iconBackgroundColor = options.iconBackground;
-    Kept.dark.iconBackgroundColor = options.darkIconBackground;
-    Kept.webPath = webPath;
+    Setup.Kept().logoWidth = options.logoWidth;
+    Setup.Kept().light.iconBackgroundColor = options.iconBackground;
+    Setup.Kept().dark.iconBackgroundColor = options.darkIconBackground;
+    Setup.Kept().webPath = webPath;
     MarkChanged();
     PresetItems.clear(); // the paths may change: a branding picture, say
     MainTabControlChange();

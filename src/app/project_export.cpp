@@ -12,7 +12,7 @@ namespace quorrin {
 void TMainForm::ExportIntoProject()
 {
     const std::optional<QString> folder =
-        Dialogs->SelectDirectory(this, Kept.project.isEmpty() ? ExportFolder : Kept.project,
+        Dialogs->SelectDirectory(this, Setup.Kept().project.isEmpty() ? Setup.ExportFolder : Setup.Kept().project,
                                  Lang1.LookUpText(QStringLiteral("Choose the app project's folder")));
     if (!folder)
         return;
@@ -31,8 +31,8 @@ void TMainForm::ExportIntoProject()
                                 + Lang1.LookUpText(QStringLiteral("ProjectPictures")).arg(pictureList.size());
         if (!Dialogs->ConfirmChanges(this, summary, diff, Lang1.LookUpText(QStringLiteral("Apply"))))
             return;
-        if (Kept.project != *folder) {
-            Kept.project = *folder; // saved with the setup
+        if (Setup.Kept().project != *folder) {
+            Setup.Kept().project = *folder; // saved with the setup
             MarkChanged();
         }
         qsizetype changed = 0;
