@@ -159,7 +159,7 @@ private slots:
             w.dialogs->folders = {fromWindow};
             w->SizeMemo->setPlainText(QStringLiteral("9-patch: 426 x 320\n1242 x 2688\n2732 x 2048"));
             ReturnToSplashTab(w.form.get());
-            w->ExportButtonClick();
+            w->ExportButton->click();
         }
         const QString sizes = WriteBytes(dir, QStringLiteral("sizes.txt"), "9-patch: 426 x 320\n1242 x 2688\n2732 x 2048");
         const QString fromCommandLine = dir.filePath(QStringLiteral("cli"));

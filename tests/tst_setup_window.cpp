@@ -109,13 +109,13 @@ private slots:
             if (withDark) {
                 w->AppearanceCB->setCurrentIndex(1);
                 w.dialogs->colours = {QColor(0x10, 0x10, 0x18)};
-                w->BackColorButtonClick();
+                w->BackColorButton->click();
                 w->AppearanceCB->setCurrentIndex(0);
             }
             ReturnToSplashTab(w.form.get());
             w.dialogs->folders = {fromWindow};
             QDir().mkpath(fromWindow);
-            w->ExportButtonClick();
+            w->ExportButton->click();
             QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
             QCOMPARE(w.dialogs->messages.size(), 1);
             QVERIFY(w->ExportProgressBar->text().isEmpty());
@@ -306,7 +306,7 @@ private slots:
 
         QTemporaryDir dir;
         w.dialogs->folders = {dir.path()};
-        w->ExportButtonClick();
+        w->ExportButton->click();
         QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
         const QImage written(dir.filePath(path));
         QCOMPARE(written.size(), picture.size());
@@ -342,7 +342,7 @@ private slots:
                 w->CancelButton->click();
         });
         poll.start(0);
-        w->ExportButtonClick();
+        w->ExportButton->click();
         poll.stop();
         QVERIFY(w.dialogs->messages.isEmpty());
         QVERIFY(w.dialogs->errors.isEmpty());
@@ -373,7 +373,7 @@ private slots:
 
         // A colour replaces the background picture until a picture is opened.
         w.dialogs->colours = {QColor(Qt::darkGreen)};
-        w->BackColorButtonClick();
+        w->BackColorButton->click();
         QCOMPARE(w->SetupRequest().light.backgroundColor, std::optional<QColor>(Qt::darkGreen));
         QCOMPARE(w->SplashImageViewer->Bitmap().pixelColor(2, 2), QColor(Qt::darkGreen));
 

@@ -87,12 +87,12 @@ private slots:
         w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
         w.dialogs->folders = {project, project};
         w.dialogs->confirmations = {false, true};
-        w->ExportIntoProject();
+        w->Menu.ExportProjectAction->trigger();
         QCOMPARE(w.dialogs->confirmed.size(), 2);
         QVERIFY(w.dialogs->confirmed[0].contains(QStringLiteral("Android: android")));
         QVERIFY(w.dialogs->confirmed[1].contains(QStringLiteral("+        <item name=\"windowSplashScreenBackground\">")));
         QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
-        w->ExportIntoProject();
+        w->Menu.ExportProjectAction->trigger();
         QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
         QFile wired(styles);
         QVERIFY(wired.open(QIODevice::ReadOnly));
@@ -132,7 +132,7 @@ private slots:
         Window w;
         w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
         w.dialogs->folders = {dir.path()};
-        w->ExportButtonClick();
+        w->ExportButton->click();
         QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
         QCOMPARE(w.dialogs->exportDetails.size(), 1);
         const QString told = w.dialogs->exportDetails.first() + w.dialogs->exportMore.first();

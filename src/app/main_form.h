@@ -48,46 +48,10 @@ public:
     TWindowMenu Menu;
     TLang Lang1;
 
-    // Event handlers.
-    void FormCreate();
-    void FormShow();
-    void MainTabControlChange();
-    void SizeListViewChange();
-    void UseMainImageChkChange();
-    void SplashImageLayoutResize();
-    void LangCBChange();
-    void ExportButtonClick();
-    // File > Export into project...: the project folder asked for, what was
-    // found and every change shown before anything is written.
-    void ExportIntoProject();
-    void MainImageViewerClick(TImageViewer* sender);
-    void MainImageViewerDblClick();
-    void BackImageViewerDblClick();
-    void MainImageViewerDragOver(const QStringList& files, bool* accept);
-    void MainImageViewerDragDrop(const QStringList& files);
-    void BackImageViewerDragDrop(const QStringList& files);
-    void FloatAnimation1Finish();
-    void FloatAnimation2Finish();
-    void ShowHelp(); // F1: what the window does, in a message
-    // The viewer's picture back to its default: the built-in picture, or in
-    // the dark appearance the light one's.
-    void ResetPicture(TImageViewer* viewer);
-    void TargetsCBChange();
-    void AppearanceCBChange();
-    void BackColorButtonClick();
-    // Edits what the platforms take beyond the pictures: logo width, icon
-    // circle colours, branding pictures, the web page's path.
-    void PlatformButtonClick();
+
+    // The platform options the setup holds, and new ones taken in.
     TPlatformOptions PlatformOptions() const;
     void ApplyPlatformOptions(const TPlatformOptions& options);
-    void OpenSetupClick();
-    // File > New: the built-in pictures and the defaults, asked first over changes.
-    void NewSetupClick();
-    // Help > About: the version, the licence, the libraries.
-    void ShowAbout();
-    bool SaveSetupClick();   // false when nothing was saved
-    bool SaveSetupAsClick();
-    void RecentMenuShow();
 
     // Opens a setup file: asks about unsaved changes first; an error leaves
     // the window as it was. Returns whether it was opened.
@@ -128,6 +92,46 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // The event handlers, each wired to its control in WireEvents.
+    void FormCreate();
+    void FormShow();
+    void MainTabControlChange();
+    void SizeListViewChange();
+    void UseMainImageChkChange();
+    void SplashImageLayoutResize();
+    void LangCBChange();
+    void ExportButtonClick();
+    // File > Export into project...: the project folder asked for, what was
+    // found and every change shown before anything is written.
+    void ExportIntoProject();
+    void MainImageViewerClick(TImageViewer* sender);
+    void MainImageViewerDblClick();
+    void BackImageViewerDblClick();
+    void MainImageViewerDragOver(const QStringList& files, bool* accept);
+    void MainImageViewerDragDrop(const QStringList& files);
+    void BackImageViewerDragDrop(const QStringList& files);
+    void FloatAnimation1Finish();
+    void FloatAnimation2Finish();
+    void ShowHelp(); // F1: what the window does, in a message
+    // The viewer's picture back to its default: the built-in picture, or in
+    // the dark appearance the light one's.
+    void ResetPicture(TImageViewer* viewer);
+    void TargetsCBChange();
+    void AppearanceCBChange();
+    void BackColorButtonClick();
+    // Edits what the platforms take beyond the pictures: logo width, icon
+    // circle colours, branding pictures, the web page's path.
+    void PlatformButtonClick();
+    void OpenSetupClick();
+    // File > New: the built-in pictures and the defaults, asked first over changes.
+    void NewSetupClick();
+    // Help > About: the version, the licence, the libraries.
+    void ShowAbout();
+    bool SaveSetupClick();   // false when nothing was saved
+    bool SaveSetupAsClick();
+    void RecentMenuShow();
 
 private:
     void ApplyLanguage(const QString& name);
