@@ -166,12 +166,12 @@ bool TMainForm::OpenSetup(const QString& path)
         TSetupModel::Opened opened = TSetupModel::Read(path, [this](SettingId id) { return SettingWords(id); });
         warnings = opened.warnings;
         ApplySetup(opened.request, std::move(opened.pictures));
-    } catch (const SplashError& error) {
-        const QString headline = ErrorHeadline(error);
-        Dialogs->ShowError(this, headline.startsWith(native) ? headline : native + QStringLiteral(": ") + headline,
-                           error.details());
+    } catch (SplashError& error) {
+        if (!ErrorHeadline(error).startsWith(native)) // the file is named first
+            error.setSubject(error.subject().isEmpty() ? native : native + QStringLiteral(": ") + error.subject());
         if (!QFileInfo::exists(path))
             ForgetSetup(path);
+        ReportError(std::current_exception());
         return false;
     }
     Setup.SetPath(path);
@@ -186,8 +186,8 @@ bool TMainForm::SaveSetup(const QString& path)
 {
     try {
         Setup.Write(path, SetupRequest());
-    } catch (const SplashError& error) {
-        Dialogs->ShowError(this, ErrorHeadline(error), error.details());
+    } catch (const SplashError&) {
+        ReportError(std::current_exception());
         return false;
     }
     RememberSetup(path);

@@ -1,6 +1,7 @@
 // The platform options dialog: what Android 12's icon, the iOS launch screen
 // and the web page take beyond the pictures.
 #include "dialogs.h"
+#include "settings.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -80,7 +81,7 @@ std::optional<TPlatformOptions> TQtDialogs::EditPlatformOptions(QWidget* parent,
 
     auto* fits = new QCheckBox(text(QStringLiteral("As large as fits")), &dialog);
     auto* width = new QDoubleSpinBox(&dialog);
-    width->setRange(1, 10000);
+    width->setRange(Describe(SettingId::LogoWidth).minimum, Describe(SettingId::LogoWidth).maximum);
     width->setDecimals(1);
     width->setValue(values.logoWidth.value_or(160));
     fits->setChecked(!values.logoWidth);

@@ -20,40 +20,37 @@ void TMainForm::ExportIntoProject()
     ExportRequest request = SetupRequest(&pictures);
     request.project = *folder;
     request.exportFolder.clear();
-    try {
-        const ProjectPlan project = MakeProjectPlan(request, nullptr, pictures, [this](SettingId id) { return SettingWords(id); });
-        QStringList pictureList;
-        const QString diff = ProjectDiff(project.plan, &pictureList);
-        const QString summary = Lang1.LookUpText(QStringLiteral("ProjectFound")) + u'\n'
-                                + project.layout.Found().join(u'\n') + QStringLiteral("\n\n")
-                                + Lang1.LookUpText(QStringLiteral("ProjectWiring")) + u'\n' + project.wiring.join(u'\n')
-                                + QStringLiteral("\n\n")
-                                + Lang1.LookUpText(QStringLiteral("ProjectPictures")).arg(pictureList.size());
-        if (!Dialogs->ConfirmChanges(this, summary, diff, Lang1.LookUpText(QStringLiteral("Apply"))))
-            return;
-        if (Setup.Kept().project != *folder) {
-            Setup.Kept().project = *folder; // saved with the setup
-            MarkChanged();
-        }
-        qsizetype changed = 0;
-        PlanProgress progress;
-        progress.picture = [&changed](const ExportedFile&) { ++changed; };
-        progress.text = [&changed](const TextFile&) { ++changed; };
-        progress.removed = [&changed](const QString&) { ++changed; };
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            WritePlan(project.plan, progress);
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
-        }
-        QApplication::restoreOverrideCursor();
-        Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("ProjectDone"))
-                                       .arg(changed)
-                                       .arg(QDir::toNativeSeparators(*folder)));
-    } catch (const SplashError& error) {
-        Dialogs->ShowError(this, ErrorText(error), QString());
+    const ProjectPlan project =
+        MakeProjectPlan(request, nullptr, pictures, [this](SettingId id) { return SettingWords(id); });
+    QStringList pictureList;
+    const QString diff = ProjectDiff(project.plan, &pictureList);
+    const QString summary = Lang1.LookUpText(QStringLiteral("ProjectFound")) + u'\n'
+                            + project.layout.Found().join(u'\n') + QStringLiteral("\n\n")
+                            + Lang1.LookUpText(QStringLiteral("ProjectWiring")) + u'\n' + project.wiring.join(u'\n')
+                            + QStringLiteral("\n\n")
+                            + Lang1.LookUpText(QStringLiteral("ProjectPictures")).arg(pictureList.size());
+    if (!Dialogs->ConfirmChanges(this, summary, diff, Lang1.LookUpText(QStringLiteral("Apply"))))
+        return;
+    if (Setup.Kept().project != *folder) {
+        Setup.Kept().project = *folder; // saved with the setup
+        MarkChanged();
     }
+    qsizetype changed = 0;
+    PlanProgress progress;
+    progress.picture = [&changed](const ExportedFile&) { ++changed; };
+    progress.text = [&changed](const TextFile&) { ++changed; };
+    progress.removed = [&changed](const QString&) { ++changed; };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        WritePlan(project.plan, progress);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    Dialogs->ShowMessage(this, Lang1.LookUpText(QStringLiteral("ProjectDone"))
+                                   .arg(changed)
+                                   .arg(QDir::toNativeSeparators(*folder)));
 }
 
 } // namespace quorrin

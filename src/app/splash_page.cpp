@@ -9,6 +9,7 @@
 #include "lang.h"
 #include "locale_name.h"
 #include "picture_memory.h"
+#include "settings.h"
 #include "ripple_effect.h"
 #include "target_list.h"
 #include "widgets.h"
@@ -89,8 +90,10 @@ int SliderLabelWidth(const QFontMetrics& metrics)
     for (const QString& name : lang.Resources()) {
         lang.SetLang(name);
         for (const QString& label :
-             {FormatLabel(lang.LookUpText(QStringLiteral("MainMargin")), 99.0, UserDecimalSeparator()),
-              FormatLabel(lang.LookUpText(QStringLiteral("MainOpacity")), 100.0, UserDecimalSeparator())})
+             {FormatLabel(lang.LookUpText(QStringLiteral("MainMargin")), Describe(SettingId::Margin).maximum,
+                          UserDecimalSeparator()),
+              FormatLabel(lang.LookUpText(QStringLiteral("MainOpacity")), Describe(SettingId::Opacity).maximum,
+                          UserDecimalSeparator())})
             widest = qMax(widest, metrics.horizontalAdvance(label));
     }
     return widest + 4;
@@ -150,10 +153,15 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     const int sliderShift = labelWidth - 81;
     headerLayout->addFree(page.MainMarginLabel, QRect(5, 55, labelWidth, 30));
     headerLayout->addFree(page.MainOpacityLabel, QRect(5, 85, labelWidth, 30));
-    page.MainMarginTrackBar = new TTrackBar(0, 99, 20, page.Layout4);
+    // The sliders' ranges and starting values are the settings'.
+    const auto slider = [&page](SettingId id) {
+        const SettingDescriptor& setting = Describe(id);
+        return new TTrackBar(setting.minimum, setting.maximum, *setting.fallback, page.Layout4);
+    };
+    page.MainMarginTrackBar = slider(SettingId::Margin);
     headerLayout->addFree(page.MainMarginTrackBar, QRect(90 + sliderShift, 60, 200 - sliderShift, 20),
                           DockLayout::AnchorLeft | DockLayout::AnchorTop | DockLayout::AnchorRight);
-    page.MainOpacityTrackBar = new TTrackBar(0, 100, 100, page.Layout4);
+    page.MainOpacityTrackBar = slider(SettingId::Opacity);
     headerLayout->addFree(page.MainOpacityTrackBar, QRect(90 + sliderShift, 90, 200 - sliderShift, 20),
                           DockLayout::AnchorLeft | DockLayout::AnchorTop | DockLayout::AnchorRight);
 
@@ -215,8 +223,9 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.FormatCB->addItems({QStringLiteral("PNG"), QStringLiteral("JPEG")});
     exportBarLayout->addDocked(page.FormatCB, DockLayout::Align::Left, 70);
     page.QualitySpin = new QSpinBox(page.Layout7);
-    page.QualitySpin->setRange(1, 100);
-    page.QualitySpin->setValue(kDefaultJpegQuality);
+    const SettingDescriptor& quality = Describe(SettingId::Quality);
+    page.QualitySpin->setRange(int(quality.minimum), int(quality.maximum));
+    page.QualitySpin->setValue(int(*quality.fallback));
     page.QualitySpin->setEnabled(false);
     exportBarLayout->addDocked(page.QualitySpin, DockLayout::Align::Left, 60);
     QObject::connect(page.FormatCB, &QComboBox::currentIndexChanged, page.QualitySpin,

@@ -296,13 +296,15 @@ void CheckExportLevel(const ExportRequest& request)
     const bool android = *layout == ExportLayout::Android || *layout == ExportLayout::All;
     const bool ios = *layout == ExportLayout::Ios || *layout == ExportLayout::All;
     if (android && name == u"res")
-        throw SplashError::Usage(QStringLiteral("--export \"%1\" would make res/res, which Android's resource compiler "
-                                        "refuses: the Android preset writes res/ itself. Give --export \"%2\".")
-                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200)));
+        throw SplashError::Usage(QStringLiteral("%3 \"%1\" would make res/res, which Android's resource compiler "
+                                        "refuses: the Android preset writes res/ itself. Give %3 \"%2\".")
+                                     .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200),
+                                          OptionName(SettingId::Export)));
     if (ios && name.endsWith(QStringLiteral(".xcassets"), Qt::CaseInsensitive))
-        throw SplashError::Usage(QStringLiteral("--export \"%1\" would put an asset catalogue inside the catalogue: the iOS "
-                                        "preset writes Assets.xcassets itself. Give --export \"%2\".")
-                             .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200)));
+        throw SplashError::Usage(QStringLiteral("%3 \"%1\" would put an asset catalogue inside the catalogue: the iOS "
+                                        "preset writes Assets.xcassets itself. Give %3 \"%2\".")
+                                     .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200),
+                                          OptionName(SettingId::Export)));
 }
 
 // Makes the export folder where it is missing.
@@ -332,10 +334,11 @@ ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)
     if (request.exportFolder.isEmpty() && !request.exportOutside.isEmpty())
         throw SplashError::Usage(QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's "
                                                 "folder: a setup file may only export below its own folder. Give "
-                                                "--export DIR to export there.")
-                                     .arg(Printable(QDir::toNativeSeparators(request.exportOutside), 200)));
+                                                "%2 DIR to export there.")
+                                     .arg(Printable(QDir::toNativeSeparators(request.exportOutside), 200),
+                                          OptionName(SettingId::Export)));
     if (request.exportFolder.isEmpty())
-        throw SplashError::Usage(QStringLiteral("--export DIR is required."));
+        throw SplashError::Usage(QStringLiteral("%1 DIR is required.").arg(OptionName(SettingId::Export)));
     CheckExportLevel(request);
     ExportPlan plan = Plan(request, {}, in, OptionName);
     plan.folder = request.exportFolder;

@@ -1,5 +1,7 @@
 #include "project_layout.h"
 
+#include "settings.h"
+
 #include "bounded_file.h"
 #include "splash_error.h"
 
@@ -133,7 +135,8 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
     if (!webIndex.isEmpty()) {
         const QString index = QDir::cleanPath(root.relativeFilePath(QDir(QDir::currentPath()).absoluteFilePath(webIndex)));
         if (index.startsWith(QStringLiteral("../")) || !IsFile(root, index))
-            throw SplashError(QStringLiteral("--web-index \"%1\" is not a file of the project.").arg(Native(webIndex)));
+            throw SplashError(QStringLiteral("%1 \"%2\" is not a file of the project.")
+                                  .arg(OptionName(SettingId::WebIndex), Native(webIndex)));
         layout.web = WebProject{index, QFileInfo(index).path() == u"." ? QString() : QFileInfo(index).path()};
     } else {
         // The page's source, never a build's output.
