@@ -82,20 +82,26 @@ int main(int argc, char** argv)
     // command line plans (every picture made or read again).
     const PictureMap held{{SettingId::Main, inputs.mainImage}, {SettingId::Background, inputs.background}};
     std::printf("platform picture (iOS 2400 x 2400 of all platforms), median of %d refreshes\n", refreshes);
+    // Every platform's tree, the margin a quarter percent further at each step.
+    const auto SliderStep = [](int i) {
+        ExportRequest request;
+        request.preset = ExportLayout::All;
+        request.marginPercent = 30 - 0.25 * i;
+        return request;
+    };
+    const auto IsIosSplash = [](const ExportItem& item) {
+        return item.relativePath.contains(QStringLiteral("Splash.imageset"));
+    };
     for (const auto& [pictures, purpose] : {std::pair{held, PlanPurpose::Export}, std::pair{held, PlanPurpose::Preview},
                                             std::pair{PictureMap(), PlanPurpose::Export}}) {
         std::vector<double> plan, render, view;
         for (int i = 0; i < refreshes; ++i) {
-            ExportRequest request;
-            request.preset = ExportLayout::All;
-            request.marginPercent = 30 - 0.25 * i;
+            const ExportRequest request = SliderStep(i);
             QElapsedTimer timer;
             timer.start();
             const ExportPlan tree = PlanExport(request, pictures, nullptr, OptionName, purpose);
             const qint64 planned = timer.nsecsElapsed();
-            const auto item = std::find_if(tree.items.begin(), tree.items.end(), [](const ExportItem& it) {
-                return it.relativePath.contains(QStringLiteral("Splash.imageset"));
-            });
+            const auto item = std::find_if(tree.items.begin(), tree.items.end(), IsIosSplash);
             QImage picture = compositor.Render(item->target, tree.inputSets.at(item->inputs)).image;
             const qint64 rendered = timer.nsecsElapsed();
             viewer.SetBitmap(std::move(picture));
@@ -118,16 +124,12 @@ int main(int argc, char** argv)
         TPreviewService preview;
         std::vector<double> plan, render;
         for (int i = 0; i < refreshes; ++i) {
-            ExportRequest request;
-            request.preset = ExportLayout::All;
-            request.marginPercent = 30 - 0.25 * i;
+            const ExportRequest request = SliderStep(i);
             QElapsedTimer timer;
             timer.start();
             const QList<ExportItem>& items = preview.Plan(request, held, false, OptionName);
             const qint64 planned = timer.nsecsElapsed();
-            const auto item = std::find_if(items.begin(), items.end(), [](const ExportItem& it) {
-                return it.relativePath.contains(QStringLiteral("Splash.imageset"));
-            });
+            const auto item = std::find_if(items.begin(), items.end(), IsIosSplash);
             const QImage picture = preview.Render(*item, compositor, {Qt::white, std::nullopt}).image;
             render.push_back((timer.nsecsElapsed() - planned) / 1e6);
             plan.push_back(planned / 1e6);
