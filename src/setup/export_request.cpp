@@ -8,19 +8,14 @@
 
 namespace quorrin {
 
-namespace {
-
-
-} // namespace
-
-QList<SettingProblem> RequestProblems(const ExportRequest& request, const SettingNamer& Name)
+QList<SettingProblem> RequestProblems(const ExportRequest& request, const SettingNamer& name)
 {
     using enum SettingId;
-    const auto GoesWith = [&Name](SettingId id, const QString& with) {
-        return SettingProblem{id, QStringLiteral("%1 goes with %2.").arg(Name(id), with)};
+    const auto GoesWith = [&name](SettingId id, const QString& with) {
+        return SettingProblem{id, QStringLiteral("%1 goes with %2.").arg(name(id), with)};
     };
-    const auto Exclusive = [&Name](SettingId a, SettingId b) {
-        return SettingProblem{a, QStringLiteral("%1 and %2 exclude each other.").arg(Name(a), Name(b))};
+    const auto Exclusive = [&name](SettingId a, SettingId b) {
+        return SettingProblem{a, QStringLiteral("%1 and %2 exclude each other.").arg(name(a), name(b))};
     };
     QList<SettingProblem> problems;
     const bool project = !request.project.isEmpty();
@@ -29,18 +24,18 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
                                                  "folder: a setup file may only name a project below its own "
                                                  "folder. Give %2 DIR to export there.")
                                       .arg(Printable(QDir::toNativeSeparators(request.projectOutside), 200),
-                                           Name(Project))});
+                                           name(Project))});
     if (project && !request.exportFolder.isEmpty())
         problems.append(Exclusive(Project, Export));
     if (!project) {
         if (request.projectAction == ProjectAction::DryRun || request.projectAction == ProjectAction::RemoveDryRun)
-            problems.append(GoesWith(DryRun, Name(Project)));
+            problems.append(GoesWith(DryRun, name(Project)));
         if (request.projectAction == ProjectAction::Remove || request.projectAction == ProjectAction::RemoveDryRun)
-            problems.append(GoesWith(Remove, Name(Project)));
+            problems.append(GoesWith(Remove, name(Project)));
         if (request.projectAction == ProjectAction::Check)
-            problems.append(GoesWith(Check, Name(Project)));
+            problems.append(GoesWith(Check, name(Project)));
         if (!request.webIndex.isEmpty())
-            problems.append(GoesWith(WebIndex, Name(Project)));
+            problems.append(GoesWith(WebIndex, name(Project)));
     }
 
     if (!project) {
@@ -55,7 +50,7 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
     if (!request.dark.background.isEmpty() && request.dark.backgroundColor)
         problems.append(Exclusive(DarkBackground, DarkBackgroundColor));
     if (!project) {
-        const QString android = QStringLiteral("%1 android or %1 all").arg(Name(Preset));
+        const QString android = QStringLiteral("%1 android or %1 all").arg(name(Preset));
         if (request.ninePatch && !request.WithAndroid())
             problems.append(GoesWith(NinePatch, android));
         if (!request.WithAndroid()) {
@@ -78,18 +73,18 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
         if (given)
             problems.append({dark, QStringLiteral("%1 goes with %2: without it, the light appearance's theme item "
                                                   "would name nothing.")
-                                       .arg(Name(dark), Name(light))});
+                                       .arg(name(dark), name(light))});
     if (!project) {
         if (request.webPath && !request.WithWeb())
-            problems.append(GoesWith(WebPath, QStringLiteral("%1 web or %1 all").arg(Name(Preset))));
+            problems.append(GoesWith(WebPath, QStringLiteral("%1 web or %1 all").arg(name(Preset))));
         if (request.icons && request.IsFlat())
             problems.append({Icons, QStringLiteral("%1 goes with %2 (or %3): the app icons of its platforms.")
-                                        .arg(Name(Icons), Name(Preset), Name(Project))});
+                                        .arg(name(Icons), name(Preset), name(Project))});
         if (request.logoWidth && request.IsFlat())
-            problems.append(GoesWith(LogoWidth, Name(Preset)));
+            problems.append(GoesWith(LogoWidth, name(Preset)));
     }
     if (request.jpegQuality && request.format != PictureFormat::Jpeg)
-        problems.append(GoesWith(Quality, QStringLiteral("%1 jpeg").arg(Name(Format))));
+        problems.append(GoesWith(Quality, QStringLiteral("%1 jpeg").arg(name(Format))));
     return problems;
 }
 
