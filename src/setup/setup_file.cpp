@@ -239,9 +239,9 @@ QByteArray SetupDocument(const ExportRequest& request, const QString& path)
     QJsonObject object{{QStringLiteral("version"), 1}};
     write(QString(), object);
     if (request.exportFolder.isEmpty() && !request.exportOutside.isEmpty())
-        object.insert(QStringLiteral("export"), relative(request.exportOutside));
+        object.insert(QLatin1String(Describe(SettingId::Export).setupKey), relative(request.exportOutside));
     if (request.project.isEmpty() && !request.projectOutside.isEmpty())
-        object.insert(QStringLiteral("project"), relative(request.projectOutside));
+        object.insert(QLatin1String(Describe(SettingId::Project).setupKey), relative(request.projectOutside));
     if (request.sizesText)
         object.insert(QStringLiteral("sizes"), *request.sizesText);
     object.insert(QStringLiteral("showMain"), request.showMainImage);
