@@ -10,19 +10,19 @@ namespace quorrin {
 
 TSetupModel::Opened TSetupModel::Read(const QString& path, const SettingNamer& words)
 {
-    Opened opened;
-    opened.request = ReadSetupFile(path, opened.warnings);
-    opened.pictures = TPictureSets::FromRequest(opened.request);
+    QStringList warnings;
+    ExportRequest request = ReadSetupFile(path, warnings);
+    TPictureSets pictures = TPictureSets::FromRequest(request);
     // Every value is checked before the window takes any: a bad file leaves
     // the window as it was. The size text is the Size tab's, which shows
     // what it passes over.
     PictureMap loaded;
-    ExportRequest checked = opened.request;
-    opened.pictures.AddTo(checked, loaded);
+    ExportRequest checked = request;
+    pictures.AddTo(checked, loaded);
     checked.sizesText.reset();
     CheckRequest(checked, SetupKeyName); // the file's own words
     PlanExport(checked, loaded, nullptr, words, PlanPurpose::Preview);
-    return opened;
+    return Opened{std::move(request), std::move(pictures), std::move(warnings)};
 }
 
 void TSetupModel::Write(const QString& path, const ExportRequest& request)
