@@ -42,7 +42,7 @@ void TMainForm::ExportIntoProject()
     progress.removed = [&changed](const QString&) { ++changed; };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        WritePlan(project.plan, progress);
+        CommitProject(project, progress);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QMap>
 
 namespace quorrin {
 
@@ -29,52 +30,60 @@ bool Exists(const QDir& root, const QString& path)
     return QFileInfo(root.filePath(path)).isFile();
 }
 
-// Which platform a path of the project belongs to.
-QString PlatformOf(const ProjectLayout& layout, const QString& path)
+QString PlatformName(ExportLayout platform)
 {
-    if (layout.android && path.startsWith(layout.android->mainDir + u'/'))
-        return QStringLiteral("Android");
-    if (layout.ios && (layout.ios->appDir.isEmpty() || path.startsWith(layout.ios->appDir + u'/')
-                       || path == layout.ios->pbxproj))
-        return QStringLiteral("iOS");
-    return QStringLiteral("Web");
+    return platform == ExportLayout::Android ? QStringLiteral("Android")
+           : platform == ExportLayout::Ios   ? QStringLiteral("iOS")
+                                             : QStringLiteral("Web");
 }
 
-// Whether every file the plan writes stands as the plan would write it.
+// Whether the project stands as a run with this setup would leave it: each
+// platform current by its record, or else every file it writes as the run
+// would write it, and nothing left from an earlier run.
 int Check(const QDir& root, const ProjectPlan& project, QTextStream& out, bool json, ProjectReport& report)
 {
-    QMap<QString, QStringList> stale; // by platform
-    for (const TextFile& text : project.plan.texts) {
-        if (text.relativePath.startsWith(QStringLiteral(".quorrin/")))
-            continue;
-        if (Existing(root, text.relativePath) != text.contents)
-            stale[PlatformOf(project.layout, text.relativePath)]
-                << (Exists(root, text.relativePath) ? text.relativePath + QStringLiteral(" is not current")
-                                                    : text.relativePath + QStringLiteral(" is missing"));
-    }
+    QMap<ExportLayout, QStringList> stale;
+    const auto platformOf = [&](const QString& path) {
+        for (const RecordedFile& file : project.record.files)
+            if (file.path == path)
+                return file.platform;
+        return PlatformOfPath(project.layout, path);
+    };
+    const auto compare = [&](const QString& path, const QByteArray& made) {
+        if (Existing(root, path) != made)
+            stale[platformOf(path)] << (Exists(root, path) ? path + QStringLiteral(" is not current")
+                                                           : path + QStringLiteral(" is missing"));
+    };
+    for (const TextFile& text : project.plan.texts)
+        if (!text.relativePath.startsWith(kQuorrinFolder))
+            compare(text.relativePath, text.contents);
+    for (const QString& path : project.plan.otherVariants)
+        if (Exists(root, path))
+            stale[platformOf(path)] << path + QStringLiteral(" is left from an earlier run");
     // The pictures as the setup makes them now, made aside and compared.
-    QTemporaryDir aside;
-    ExportSettings settings;
-    settings.inputSets = project.plan.inputSets;
-    settings.skipRepeatedPaths = true;
-    settings.jpegQuality = project.plan.jpegQuality;
-    for (const ExportedFile& file : ExportItems(project.plan.items, aside.path(), settings)) {
-        const QString& path = file.item.relativePath;
-        if (Existing(root, path) != Existing(QDir(aside.path()), path))
-            stale[PlatformOf(project.layout, path)]
-                << (Exists(root, path) ? path + QStringLiteral(" is not current") : path + QStringLiteral(" is missing"));
+    if (!project.plan.items.isEmpty()) {
+        QTemporaryDir aside;
+        ExportSettings settings;
+        settings.inputSets = project.plan.inputSets;
+        settings.skipRepeatedPaths = true;
+        settings.jpegQuality = project.plan.jpegQuality;
+        for (const ExportedFile& file : ExportItems(project.plan.items, aside.path(), settings))
+            compare(file.item.relativePath, Existing(QDir(aside.path()), file.item.relativePath));
     }
-    QStringList platforms;
-    if (project.layout.android)
-        platforms << QStringLiteral("Android");
-    if (project.layout.ios)
-        platforms << QStringLiteral("iOS");
-    if (project.layout.web)
-        platforms << QStringLiteral("Web");
-    for (const QString& platform : platforms) {
+    // A platform of Quorrin's that the project no longer has.
+    for (auto it = project.before.platforms.cbegin(); it != project.before.platforms.cend(); ++it)
+        if (!project.covered.contains(it.key()) && !project.layout.Found().join(u' ').contains(PlatformName(it.key())))
+            stale[it.key()] << QStringLiteral("wired by an earlier run, but the project has no %1 app now")
+                                   .arg(PlatformName(it.key()));
+    QList<ExportLayout> platforms = project.covered;
+    for (auto it = stale.cbegin(); it != stale.cend(); ++it)
+        if (!platforms.contains(it.key()))
+            platforms.append(it.key());
+    for (const ExportLayout platform : platforms) {
         const QStringList problems = stale.value(platform);
-        QString line = problems.isEmpty() ? QStringLiteral("%1: wired and current").arg(platform)
-                                          : QStringLiteral("%1: not current: %2").arg(platform, problems.first());
+        QString line = problems.isEmpty()
+                           ? QStringLiteral("%1: wired and current").arg(PlatformName(platform))
+                           : QStringLiteral("%1: not current: %2").arg(PlatformName(platform), problems.first());
         if (problems.size() > 1)
             line += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);
         for (const QString& problem : problems)
@@ -95,15 +104,14 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
     const ProjectAction action = request.projectAction;
     const bool dryRun = action == ProjectAction::DryRun || action == ProjectAction::RemoveDryRun;
     if (action == ProjectAction::Remove || action == ProjectAction::RemoveDryRun) {
-        const ExportPlan removal = RemovalPlan(rootPath);
+        const ProjectPlan removal = RemovalPlan(rootPath, request.webIndex);
         if (dryRun) {
-            report.diff = ProjectDiff(removal);
+            report.diff = ProjectDiff(removal.plan);
             if (!json)
                 out << report.diff;
             return 0;
         }
-        WritePlan(removal, progress);
-        return 0;
+        return CommitProject(removal, progress) == ExportEnd::Cancelled ? kStopped : 0;
     }
 
     const ProjectPlan project = MakeProjectPlan(request, &in);
@@ -129,7 +137,18 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
         }
         return 0;
     }
-    WritePlan(project.plan, progress);
+    if (CommitProject(project, progress) == ExportEnd::Cancelled)
+        return kStopped;
+    if (project.firstRecord && !json) {
+        qint64 keptBytes = 0;
+        for (const TextFile& text : project.plan.texts)
+            if (text.relativePath.startsWith(kKeptFolder))
+                keptBytes += text.contents.size();
+        out << QStringLiteral("Made %1: commit it with the project. It holds the record of Quorrin's work and %2 of "
+                              "the project's own files (%3 KiB), which --remove puts back.\n")
+                   .arg(Native(kQuorrinFolder), QString::number(project.keptNow.size()),
+                        QString::number((keptBytes + 1023) / 1024));
+    }
     return 0;
 }
 

@@ -19,6 +19,9 @@ struct ProjectReport {
     QJsonArray problems;
 };
 
+// The exit code of a run stopped by a signal, which left the project as it was.
+inline constexpr int kStopped = 130;
+
 // The export into the request's project, a dry run of it, its removal or a
 // check, as its project action says. progress reports the files as
 // WritePlan does; lines go to out unless json. Returns the exit code; throws

@@ -375,6 +375,8 @@ ExportEnd WritePlan(const ExportPlan& plan, const PlanProgress& progress)
             throw;
         }
     }
+    if (progress.beforeCommit)
+        progress.beforeCommit(writer);
     const TreeCommit commit = writer.CommitAll();
     const QSet<QString> placed(commit.placed.cbegin(), commit.placed.cend());
     for (const ExportedFile& picture : pictures)

@@ -16,6 +16,8 @@ class QIODevice;
 
 namespace quorrin {
 
+class TreeWriter;
+
 // Everything an export writes, made from its options before any file is.
 struct ExportPlan {
     QString folder;
@@ -66,6 +68,9 @@ struct PlanProgress {
     std::function<void(const TextFile& text)> text;        // after a text file took its name
     std::function<void(const QString& path)> removed;      // another variant's file removed
     std::function<void(const QString& warning)> warning;
+    // After every file was made beside its name, before any takes it: what
+    // must stand before the others (a record of what is about to change).
+    std::function<void(TreeWriter& writer)> beforeCommit;
 };
 
 // Writes the plan's pictures and text files beside their names, then gives

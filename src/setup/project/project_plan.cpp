@@ -8,74 +8,23 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocale>
+#include <QStringDecoder>
 #include <QSet>
 
 namespace quorrin {
 
 namespace {
 
-constexpr qint64 kMaxProjectFile = 64 * 1024 * 1024;
+constexpr qint64 kMaxPictureFile = qint64(1) << 30;
 
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-std::optional<QByteArray> ReadProjectFile(const QDir& root, const QString& path)
-{
-    const QFileInfo info(root.filePath(path));
-    if (!info.exists() && !info.isSymLink())
-        return std::nullopt;
-    const BoundedRead file = ReadBoundedFile(root.filePath(path), kMaxProjectFile);
-    if (file.status != BoundedRead::Status::Read)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\". %2").arg(Native(path), file.reason));
-    return file.data;
-}
-
-QList<TextEdit> EditsOf(const QList<TextEdit>& edits, const QString& file)
-{
-    QList<TextEdit> of;
-    for (const TextEdit& edit : edits)
-        if (edit.file == file)
-            of.append(edit);
-    return of;
-}
-
-// The project's files as they would be without Quorrin's earlier edits.
-ProjectFiles CleanFiles(const QDir& root, const ProjectRecord& record)
-{
-    return ProjectFiles{
-        [root, record](const QString& path) -> std::optional<QString> {
-            if (record.files.contains(path))
-                return std::nullopt; // Quorrin's own, made again
-            const std::optional<QByteArray> bytes = ReadProjectFile(root, path);
-            if (!bytes)
-                return std::nullopt;
-            return UndoEdits(QString::fromUtf8(*bytes), EditsOf(record.edits, path));
-        },
-        [root, record](const QString& folder) {
-            QStringList names = QDir(root.filePath(folder)).entryList(QDir::Files, QDir::Name);
-            names.removeIf([&](const QString& name) { return record.files.contains(folder + u'/' + name); });
-            return names;
-        }};
-}
-
-QByteArray RecordDocument(const ProjectRecord& record)
-{
-    QJsonArray edits;
-    for (const TextEdit& edit : record.edits)
-        edits.append(edit.ToJson());
-    const QJsonObject object{{QStringLiteral("version"), 1},
-                             {QStringLiteral("about"), QStringLiteral("What Quorrin wrote and changed in this project; "
-                                                                      "`quorrin --remove --project DIR` takes it out.")},
-                             {QStringLiteral("edits"), edits},
-                             {QStringLiteral("files"), QJsonArray::fromStringList(record.files)},
-                             {QStringLiteral("kept"), QJsonArray::fromStringList(record.kept)}};
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
-}
+const QList<ExportLayout> kPlatforms{ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web};
 
 // The <meta> and <link> lines of the web tree's page.
 QStringList HeadLines(const QByteArray& html)
@@ -87,93 +36,79 @@ QStringList HeadLines(const QByteArray& html)
     return lines;
 }
 
-} // namespace
-
-ProjectRecord ReadProjectRecord(const QString& root)
+// The request one platform's tree is made from.
+ExportRequest PlatformRequest(const ExportRequest& base, ExportLayout layout)
 {
-    ProjectRecord record;
-    const std::optional<QByteArray> bytes = ReadProjectFile(QDir(root), kProjectRecord);
-    if (!bytes)
-        return record;
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(*bytes, &error).object();
-    if (error.error != QJsonParseError::NoError || object.value(QStringLiteral("version")).toInt() != 1)
-        throw SplashError(QStringLiteral("The project's \"%1\", Quorrin's record of what it did there, cannot be read. "
-                                         "Restore it, or take Quorrin's files and marked edits out by hand.")
-                              .arg(Native(kProjectRecord)));
-    for (const QJsonValue& edit : object.value(QStringLiteral("edits")).toArray())
-        record.edits.append(TextEdit::FromJson(edit.toObject()));
-    for (const QJsonValue& file : object.value(QStringLiteral("files")).toArray())
-        record.files.append(file.toString());
-    for (const QJsonValue& file : object.value(QStringLiteral("kept")).toArray())
-        record.kept.append(file.toString());
-    return record;
+    ExportRequest platform = base;
+    platform.preset = layout;
+    if (layout == ExportLayout::Web && !platform.webPath)
+        platform.webPath = QStringLiteral("splash/"); // beside index.html
+    if (layout != ExportLayout::Web)
+        platform.webPath.reset();
+    if (layout != ExportLayout::Android) { // Android's own, which the other platforms refuse
+        platform.ninePatch = false;
+        for (AppearanceRequest* appearance : {&platform.light, &platform.dark}) {
+            appearance->iconBackgroundColor.reset();
+            appearance->branding.clear();
+        }
+    }
+    return platform;
 }
 
-ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures,
-                            const SettingNamer& name)
+QList<std::pair<SettingId, QString>> PictureFiles(const ExportRequest& request)
 {
-    CheckRequest(request, name);
-    const QString rootPath = request.project;
-    ProjectPlan result;
-    result.layout = FindProject(rootPath, request.webIndex);
-    const ProjectLayout& layout = result.layout;
-    const ExportLayout preset = request.preset.value_or(ExportLayout::All);
-    const auto wanted = [&](ExportLayout platform, const char* platformName, bool found) {
-        if (preset == platform && !found)
-            throw SplashError::Usage(QStringLiteral("%1 %2, but the project has no %2 app: it found %3.")
-                                         .arg(name(SettingId::Preset), QLatin1String(platformName),
-                                              layout.Found().join(QStringLiteral("; "))));
-        return found && (preset == ExportLayout::All || preset == platform);
-    };
-    const bool android = wanted(ExportLayout::Android, "android", layout.android.has_value());
-    const bool ios = wanted(ExportLayout::Ios, "ios", layout.ios.has_value());
-    const bool web = wanted(ExportLayout::Web, "web", layout.web.has_value());
+    return {{SettingId::Main, request.light.main},           {SettingId::Background, request.light.background},
+            {SettingId::DarkMain, request.dark.main},        {SettingId::DarkBackground, request.dark.background},
+            {SettingId::Branding, request.light.branding},   {SettingId::DarkBranding, request.dark.branding}};
+}
 
-    // What every platform's tree is made from: the request without its run.
-    ExportRequest base = request;
-    base.project.clear();
-    base.webIndex.clear();
-    base.projectAction = ProjectAction::Write;
-    base.exportFolder.clear();
-    base.sizesFile.clear();
-    base.sizesText.reset();
-    ExportPlan& merged = result.plan;
-    merged.folder = rootPath;
-    merged.keepUnchanged = true;
-    // Each picture is loaded once for every platform: the same logo is then
-    // reduced once for all of their pictures.
-    PictureMap loaded = pictures;
-    if (loaded.isEmpty()) {
-        for (const auto& [id, path] : {std::pair{SettingId::Main, request.light.main},
-                                       std::pair{SettingId::Background, request.light.background},
-                                       std::pair{SettingId::DarkMain, request.dark.main},
-                                       std::pair{SettingId::DarkBackground, request.dark.background},
-                                       std::pair{SettingId::Branding, request.light.branding},
-                                       std::pair{SettingId::DarkBranding, request.dark.branding}})
-            if (!path.isEmpty())
-                loaded.insert(id, LoadPicture(path));
-    }
-    QByteArray webPage;
-    QByteArray webIcons;
-    const auto add = [&](ExportLayout layout, const QString& prefix, const std::function<QString(QString)>& rename) {
-        ExportRequest platform = base;
-        platform.preset = layout;
-        if (layout == ExportLayout::Web && !platform.webPath)
-            platform.webPath = QStringLiteral("splash/"); // beside index.html
-        if (layout != ExportLayout::Web)
-            platform.webPath.reset();
-        if (layout != ExportLayout::Android) { // Android's own, which the other platforms refuse
-            platform.ninePatch = false;
-            for (AppearanceRequest* appearance : {&platform.light, &platform.dark}) {
-                appearance->iconBackgroundColor.reset();
-                appearance->branding.clear();
-            }
+// What a platform's files are made from, as one hash: this Quorrin, the
+// platform's request, the bytes of its pictures and where the project has
+// the platform's files.
+ContentHash SetupHash(const ExportRequest& platform, const ProjectLayout& layout, const PictureMap& given)
+{
+    QByteArray data = QByteArrayLiteral(QUORRIN_VERSION "\n");
+    data += SetupDocument(platform, QDir(layout.root).filePath(QStringLiteral("setup.quorrin")));
+    data += layout.Found().join(u'\n').toUtf8();
+    if (layout.ios)
+        data += QByteArray::number(layout.ios->deploymentTarget) + layout.ios->catalog.toUtf8();
+    for (const auto& [id, path] : PictureFiles(platform)) {
+        data += '\n' + QByteArray::number(int(id)) + ' ';
+        if (given.contains(id)) {
+            const QImage& image = given[id];
+            data += QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' '
+                    + QByteArray::number(int(image.format())) + ' '
+                    + HashOf(QByteArrayView(image.constBits(), image.sizeInBytes()));
+        } else if (!path.isEmpty()) {
+            const BoundedRead file = ReadBoundedFile(path, kMaxPictureFile);
+            data += file.status == BoundedRead::Status::Read ? HashOf(file.data) : QByteArrayLiteral("unread");
         }
-        ExportPlan plan = PlanExport(platform, loaded, in, name);
+    }
+    return HashOf(data);
+}
+
+// The plan of the platforms' trees, merged under their project paths.
+struct Trees {
+    const ExportRequest& base;
+    const ProjectLayout& layout;
+    const PictureMap& loaded;
+    QIODevice* in;
+    const SettingNamer& name;
+    ExportPlan merged;
+    QMap<QString, ExportLayout> platformOf; // every path a tree writes or removes
+    QByteArray webPage, webIcons;
+
+    void Add(ExportLayout platform, const QString& prefix, const std::function<QString(QString)>& rename)
+    {
+        ExportPlan plan = PlanExport(PlatformRequest(base, platform), loaded, in, name);
+        const auto place = [&](const QString& path) {
+            const QString placed = prefix + rename(path);
+            platformOf.insert(placed, platform);
+            return placed;
+        };
         for (ExportItem item : plan.items) {
             merged.inputSets[item.inputs] = plan.inputSets[item.inputs];
-            item.relativePath = prefix + rename(item.relativePath);
+            item.relativePath = place(item.relativePath);
             merged.items.append(item);
         }
         for (TextFile text : plan.texts) {
@@ -185,161 +120,363 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
                 webIcons = text.contents;
                 continue;
             }
-            text.relativePath = prefix + rename(text.relativePath);
+            text.relativePath = place(text.relativePath);
             merged.texts.append(text);
         }
         for (const QString& path : plan.otherVariants)
             if (path != u"apple-splash.html" && path != u"icons.html" && path != u"icons.webmanifest.json")
-                merged.otherVariants.append(prefix + rename(path));
+                merged.otherVariants.append(place(path));
         for (const QString& set : plan.imageSets)
-            merged.imageSets.append(prefix + rename(set));
+            merged.imageSets.append(place(set));
         merged.warnings += plan.warnings;
         merged.targetCount += plan.targetCount;
         merged.withDark |= plan.withDark;
-    };
-    const auto dirPrefix = [](const QString& dir) { return dir.isEmpty() ? QString() : dir + u'/'; };
-    const auto same = [](QString path) { return path; };
-    if (android)
-        add(ExportLayout::Android, dirPrefix(layout.android->mainDir), same);
-    if (ios) {
-        const QString catalog = layout.ios->catalog;
-        add(ExportLayout::Ios, dirPrefix(layout.ios->appDir), [catalog](QString path) {
-            if (path.startsWith(QStringLiteral("Assets.xcassets/")))
-                path.replace(0, int(strlen("Assets.xcassets")), catalog);
-            return path;
-        });
     }
-    if (web)
-        add(ExportLayout::Web, dirPrefix(layout.web->dir) + QStringLiteral("splash/"), same);
 
-    const QDir root(rootPath);
-    const ProjectRecord old = ReadProjectRecord(rootPath);
-    const ProjectFiles files = CleanFiles(root, old);
-    Wiring wiring;
-    if (android)
-        WireAndroid(*layout.android,
-                    AndroidWiringInputs{request.showMainImage, request.light.iconBackgroundColor.has_value(),
-                                        !request.light.branding.isEmpty(), merged.withDark},
-                    files, wiring);
-    if (ios)
-        WireIos(*layout.ios,
-                IosWiringInputs{request.light.backgroundColor.has_value()
-                                    && layout.ios->deploymentTarget >= 14,
-                                QStringLiteral("QuorrinLaunchScreen")},
-                files, wiring);
-    if (web) {
-        WireWeb(*layout.web, HeadLines(webPage), files, wiring);
-        if (!webIcons.isEmpty())
-            WireWebManifest(*layout.web, webIcons, files, wiring);
+    void AddPlatform(ExportLayout platform)
+    {
+        const auto dirPrefix = [](const QString& dir) { return dir.isEmpty() ? QString() : dir + u'/'; };
+        if (platform == ExportLayout::Android)
+            Add(platform, dirPrefix(layout.android->mainDir), [](QString path) { return path; });
+        if (platform == ExportLayout::Ios) {
+            const QString catalog = layout.ios->catalog;
+            Add(platform, dirPrefix(layout.ios->appDir), [catalog](QString path) {
+                if (path.startsWith(QStringLiteral("Assets.xcassets/")))
+                    path.replace(0, int(strlen("Assets.xcassets")), catalog);
+                return path;
+            });
+        }
+        if (platform == ExportLayout::Web)
+            Add(platform, dirPrefix(layout.web->dir) + QStringLiteral("splash/"), [](QString path) { return path; });
     }
+};
+
+// Refuses to write a project file that is a symbolic link: written, it would
+// become a file of its own, and what it points at would no longer change
+// with it.
+void RefuseLink(const QString& root, const QString& path)
+{
+    const QFileInfo info(QDir(root).filePath(path));
+    if (info.isSymLink())
+        throw SplashError(QStringLiteral("The project's \"%1\" is a symbolic link to \"%2\". Quorrin edits a file only "
+                                         "where it stands, so that nothing outside the project changes: put a copy of "
+                                         "the file in its place, then export again. Nothing was changed.")
+                              .arg(Native(path), Native(info.symLinkTarget())),
+                          QString(), ErrorKind::Conflict);
+}
+
+// Builds a plan's changes to the files of a project from its state: what the
+// platforms' trees write, what of the project's is kept, given back or
+// removed, and the record of it all.
+class ChangeBuilder {
+public:
+    ChangeBuilder(const ProjectState& state, ProjectPlan& result) : state_(state), result_(result) {}
+
+    // The project's own file at path, which Quorrin's files stand in place
+    // of, kept for a removal.
+    void Keep(const QString& path, ExportLayout platform)
+    {
+        ProjectRecord& record = result_.record;
+        if (record.Kept(path))
+            return;
+        if (const RecordedFile* kept = state_.KeptEntry(path)) {
+            record.kept.append(RecordedFile{path, platform, kept->hash});
+            return;
+        }
+        if (state_.IsOurs(path))
+            return;
+        if (const std::optional<QByteArray> bytes = state_.Current(path)) {
+            result_.plan.texts.prepend(TextFile{kKeptFolder + path, *bytes, QByteArray()});
+            record.kept.append(RecordedFile{path, platform, HashOf(*bytes)});
+            result_.keptNow.append(path);
+        }
+    }
+
+    // A file of the project's own that Quorrin kept, put back in its place.
+    void Restore(const QString& path)
+    {
+        if (result_.restored.contains(path))
+            return;
+        state_.CheckOurs(path);
+        RefuseLink(state_.Root(), path);
+        const std::optional<QByteArray> bytes = state_.KeptBytes(path);
+        result_.plan.texts.append(TextFile{path, *bytes, QByteArray()});
+        result_.restored.append(path);
+        result_.staleKept.append(kKeptFolder + path);
+    }
+
+    // What an earlier run did on a platform that this one remakes, and no
+    // longer does: its files removed or given back, its edits undone.
+    void Undo(ExportLayout platform, const QSet<QString>& written, const QSet<QString>& edited)
+    {
+        ExportPlan& plan = result_.plan;
+        QList<const ProjectRecord*> records;
+        for (const ProjectRecord* record = &state_.Record(); record; record = record->previous.get())
+            records.append(record);
+        for (const ProjectRecord* record : records) {
+            for (const RecordedFile& file : record->files) {
+                if (file.platform != platform || written.contains(file.path))
+                    continue;
+                if (state_.KeptEntry(file.path) && !result_.record.Kept(file.path)) {
+                    Restore(file.path);
+                } else {
+                    state_.CheckOurs(file.path);
+                    plan.otherVariants.append(file.path);
+                }
+            }
+            for (const RecordedFile& kept : record->kept)
+                if (kept.platform == platform && !result_.record.Kept(kept.path) && !written.contains(kept.path))
+                    Restore(kept.path);
+            for (const EditedFile& file : record->edited) {
+                if (file.platform != platform || edited.contains(file.path) || result_.restored.contains(file.path))
+                    continue;
+                const std::optional<ProjectText> clean = state_.Clean(file.path);
+                if (!clean)
+                    continue; // gone with its edits
+                RefuseLink(state_.Root(), file.path);
+                plan.texts.append(TextFile{file.path, EncodeProjectText(file.path, clean->text, clean->encoding), QByteArray()});
+                result_.restored.append(file.path);
+            }
+        }
+        // A kept copy that no entry names any more goes.
+        for (const ProjectRecord* record : records)
+            for (const RecordedFile& kept : record->kept)
+                if (kept.platform == platform && !result_.record.Kept(kept.path))
+                    result_.staleKept.append(kKeptFolder + kept.path);
+        result_.staleKept.removeDuplicates();
+    }
+
+private:
+    const ProjectState& state_;
+    ProjectPlan& result_;
+};
+
+void AddOwnFiles(const ProjectState& state, ProjectPlan& result)
+{
+    ExportPlan& plan = result.plan;
+    result.firstRecord = !state.Current(kProjectRecord).has_value();
+    if (!state.Current(kRecordReadme))
+        plan.texts.append(TextFile{kRecordReadme, RecordReadme(), QByteArray()});
+    // The record as the commit writes it first: with the one before it,
+    // until every file has its name.
+    ProjectRecord pending = result.record;
+    pending.previous = std::make_shared<ProjectRecord>(state.Record());
+    plan.texts.append(TextFile{kProjectRecord, RecordDocument(pending), QByteArray()});
+    plan.otherVariants.removeDuplicates();
+}
+
+} // namespace
+
+ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures,
+                            const SettingNamer& name)
+{
+    CheckRequest(request, name);
+    const QString rootPath = request.project;
+    ProjectPlan result;
+    result.layout = FindProject(rootPath, request.webIndex);
+    const ProjectLayout& layout = result.layout;
+    const ExportLayout preset = request.preset.value_or(ExportLayout::All);
+    const auto found = [&](ExportLayout platform) {
+        return platform == ExportLayout::Android ? layout.android.has_value()
+               : platform == ExportLayout::Ios   ? layout.ios.has_value()
+                                                 : layout.web.has_value();
+    };
+    for (const ExportLayout platform : kPlatforms) {
+        if (preset == platform && !found(platform))
+            throw SplashError::Usage(QStringLiteral("%1 %2, but the project has no %2 app: it found %3.")
+                                         .arg(name(SettingId::Preset), PlatformKey(platform),
+                                              layout.Found().join(QStringLiteral("; "))));
+        if (found(platform) && (preset == ExportLayout::All || preset == platform))
+            result.covered.append(platform);
+    }
+    const ProjectState state(rootPath, layout, ReadProjectRecord(rootPath, layout));
+    result.adopted = state.Adopting();
+    result.before = state.Record();
+    if (state.Unfinished() && preset != ExportLayout::All)
+        throw SplashError::Usage(QStringLiteral("An earlier run into \"%1\" was stopped before it finished: run it "
+                                                "again for every platform (without %2), or take it out with %3.")
+                                     .arg(Native(rootPath), name(SettingId::Preset), OptionName(SettingId::Remove)));
+
+    // What every platform's tree is made from: the request without its run.
+    ExportRequest base = request;
+    base.project.clear();
+    base.webIndex.clear();
+    base.projectAction = ProjectAction::Write;
+    base.exportFolder.clear();
+    base.sizesFile.clear();
+    base.sizesText.reset();
+
+    ProjectRecord& record = result.record;
+    record = state.Record();
+    record.previous.reset();
+    QList<ExportLayout> planned;
+    for (const ExportLayout platform : result.covered) {
+        const ContentHash setup = SetupHash(PlatformRequest(base, platform), layout, pictures);
+        if (state.IsCurrent(platform, setup)) {
+            result.current.append(platform);
+            continue;
+        }
+        record = record.Without(platform);
+        record.platforms[platform].setup = setup;
+        planned.append(platform);
+    }
+    result.plan.folder = rootPath;
+    result.plan.keepUnchanged = true;
+    if (planned.isEmpty())
+        return result; // every platform as the record says: nothing to do
+
+    // Each picture is loaded once for every platform: the same logo is then
+    // reduced once for all of their pictures.
+    PictureMap loaded = pictures;
+    if (loaded.isEmpty())
+        for (const auto& [id, path] : PictureFiles(request))
+            if (!path.isEmpty())
+                loaded.insert(id, LoadPicture(path));
+    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}};
+    trees.merged.folder = rootPath;
+    trees.merged.keepUnchanged = true;
+    for (const ExportLayout platform : planned)
+        trees.AddPlatform(platform);
+
+    Wiring wiring;
+    QMap<QString, ExportLayout> platformOf = trees.platformOf;
+    const auto wire = [&](ExportLayout platform, const std::function<void(const ProjectFiles&)>& wireIt) {
+        const qsizetype editedBefore = wiring.edited.size(), ownBefore = wiring.ownFiles.size();
+        wireIt(state.Files(&result.reads[platform]));
+        for (qsizetype i = editedBefore; i < wiring.edited.size(); ++i)
+            platformOf.insert(wiring.edited[i].File(), platform);
+        for (qsizetype i = ownBefore; i < wiring.ownFiles.size(); ++i)
+            platformOf.insert(wiring.ownFiles[i].first, platform);
+    };
+    if (planned.contains(ExportLayout::Android))
+        wire(ExportLayout::Android, [&](const ProjectFiles& files) {
+            WireAndroid(*layout.android,
+                        AndroidWiringInputs{request.showMainImage, request.light.iconBackgroundColor.has_value(),
+                                            !request.light.branding.isEmpty(), trees.merged.withDark},
+                        files, wiring);
+        });
+    if (planned.contains(ExportLayout::Ios))
+        wire(ExportLayout::Ios, [&](const ProjectFiles& files) {
+            WireIos(*layout.ios,
+                    IosWiringInputs{request.light.backgroundColor.has_value() && layout.ios->deploymentTarget >= 14,
+                                    QStringLiteral("QuorrinLaunchScreen")},
+                    files, wiring);
+        });
+    if (planned.contains(ExportLayout::Web))
+        wire(ExportLayout::Web, [&](const ProjectFiles& files) {
+            WireWeb(*layout.web, HeadLines(trees.webPage), files, wiring);
+            if (!trees.webIcons.isEmpty())
+                WireWebManifest(*layout.web, trees.webIcons, files, wiring);
+        });
     result.wiring = wiring.lines;
 
     // What Quorrin writes whole, and what of the project's it replaces.
+    ExportPlan& merged = result.plan;
+    merged = std::move(trees.merged);
     AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
+    for (const auto& [path, contents] : wiring.ownFiles)
+        merged.texts.append(TextFile{path, contents, QByteArray()});
+    const auto platform = [&](const QString& path) { return platformOf.value(path, PlatformOfPath(layout, path)); };
     QStringList written = RelativePaths(merged.items);
     for (const TextFile& text : merged.texts)
         written.append(text.relativePath);
-    for (const auto& [path, contents] : wiring.ownFiles) {
-        merged.texts.append(TextFile{path, contents, QByteArray()});
-        written.append(path);
-    }
     written.removeDuplicates();
-    ProjectRecord& record = result.record;
-    record.files = written;
-    record.kept = old.kept;
     const QSet<QString> writtenSet(written.cbegin(), written.cend());
-    const auto keep = [&](const QString& path) {
-        if (old.files.contains(path) || record.kept.contains(path))
-            return;
-        if (const std::optional<QByteArray> bytes = ReadProjectFile(root, path)) {
-            merged.texts.append(TextFile{kKeptFolder + path, *bytes, QByteArray()});
-            record.kept.append(path);
-        }
-    };
     for (const QString& path : written)
-        keep(path);
+        state.CheckOurs(path); // the user's work is never replaced
+    for (const ExportItem& item : merged.items)
+        if (!record.File(item.relativePath))
+            record.files.append(RecordedFile{item.relativePath, platform(item.relativePath), ContentHash()});
+    for (const TextFile& text : merged.texts)
+        if (!record.File(text.relativePath))
+            record.files.append(RecordedFile{text.relativePath, platform(text.relativePath), HashOf(text.contents)});
+
+    ChangeBuilder changes(state, result);
+    for (const QString& path : written)
+        changes.Keep(path, platform(path));
     // A template's pictures in an image set Quorrin writes go too.
     for (const QString& set : merged.imageSets)
-        for (const QString& name : files.list(set))
-            if (!writtenSet.contains(set + u'/' + name)) {
-                keep(set + u'/' + name);
-                merged.otherVariants.append(set + u'/' + name);
+        for (const QString& file : state.CleanList(set))
+            if (!writtenSet.contains(set + u'/' + file)) {
+                changes.Keep(set + u'/' + file, platform(set));
+                merged.otherVariants.append(set + u'/' + file);
             }
-    for (const QString& path : old.files)
-        if (!writtenSet.contains(path))
-            merged.otherVariants.append(path);
-    merged.otherVariants.removeDuplicates();
     // The project's own files where another variant's go are kept too,
-    // so that --remove puts them back.
-    for (const QString& path : merged.otherVariants)
-        keep(path);
-
-    for (const EditedText& edited : wiring.edited) {
-        merged.texts.append(TextFile{edited.File(), edited.Text().toUtf8(), QByteArray()});
-        result.textChanges.append({edited.File(), edited.Text()});
-        record.edits += edited.Edits();
+    // so that a removal puts them back.
+    for (const QString& path : merged.otherVariants) {
+        changes.Keep(path, platform(path));
+        state.CheckOurs(path);
     }
-    for (const auto& [path, contents] : wiring.ownFiles)
-        result.textChanges.append({path, QString::fromUtf8(contents)});
-    merged.texts.append(TextFile{kProjectRecord, RecordDocument(record), QByteArray()});
+
+    QSet<QString> editedNow;
+    for (const EditedText& edited : wiring.edited) {
+        const QString& path = edited.File();
+        RefuseLink(rootPath, path);
+        const std::optional<ProjectText> clean = state.Clean(path);
+        const TextEncoding encoding = clean ? clean->encoding : TextEncoding::Utf8;
+        const QByteArray bytes = EncodeProjectText(path, edited.Text(), encoding);
+        merged.texts.append(TextFile{path, bytes, QByteArray()});
+        record.edited.append(EditedFile{path, platform(path), edited.Edits(),
+                                        clean ? HashOf(EncodeProjectText(path, clean->text, encoding)) : ContentHash(),
+                                        HashOf(bytes)});
+        editedNow.insert(path);
+    }
+    for (const ExportLayout each : planned)
+        changes.Undo(each, writtenSet, editedNow);
+    AddOwnFiles(state, result);
     return result;
 }
 
-ExportPlan RemovalPlan(const QString& rootPath, QList<std::pair<QString, QString>>* textChanges)
+ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
 {
-    const QDir root(rootPath);
-    const ProjectRecord record = ReadProjectRecord(rootPath);
-    if (record.files.isEmpty() && record.edits.isEmpty())
-        throw SplashError(QStringLiteral("\"%1\" holds no export of Quorrin's (no %2) to take out.")
+    ProjectPlan result;
+    result.layout = FindProject(rootPath, webIndex);
+    const ProjectState state(rootPath, result.layout, ReadProjectRecord(rootPath, result.layout));
+    result.before = state.Record();
+    if (state.Adopting())
+        throw SplashError(QStringLiteral("\"%1\" holds no record of an export of Quorrin's (%2) to take out. When "
+                                         "the project was cloned without it, restore it from the project's history; "
+                                         "an export into the project records its work again.")
                               .arg(Native(rootPath), kProjectRecord));
-    ExportPlan plan;
-    plan.folder = rootPath;
-    plan.keepUnchanged = true;
-    QSet<QString> restored;
-    QStringList editedFiles;
-    for (const TextEdit& edit : record.edits)
-        if (!editedFiles.contains(edit.file))
-            editedFiles.append(edit.file);
-    for (const QString& file : editedFiles) {
-        const std::optional<QByteArray> bytes = ReadProjectFile(root, file);
-        if (!bytes)
-            continue; // gone with its edits
-        const QString clean = UndoEdits(QString::fromUtf8(*bytes), EditsOf(record.edits, file));
-        plan.texts.append(TextFile{file, clean.toUtf8(), QByteArray()});
-        if (textChanges)
-            textChanges->append({file, clean});
-        restored.insert(file);
-    }
-    for (const QString& path : record.kept) {
-        const std::optional<QByteArray> bytes = ReadProjectFile(root, kKeptFolder + path);
-        if (!bytes)
-            throw SplashError(QStringLiteral("The project's own \"%1\", which Quorrin kept in %2, is gone: it "
-                                             "cannot be put back. Nothing was changed.")
-                                  .arg(Native(path), kKeptFolder));
-        plan.texts.append(TextFile{path, *bytes, QByteArray()});
-        plan.otherVariants.append(kKeptFolder + path);
-        restored.insert(path);
-    }
-    for (const QString& path : record.files)
-        if (!restored.contains(path))
-            plan.otherVariants.append(path);
-    plan.otherVariants.append(kProjectRecord);
-    return plan;
+    result.covered = kPlatforms;
+    result.removal = true;
+    result.plan.folder = rootPath;
+    result.plan.keepUnchanged = true;
+    ChangeBuilder changes(state, result);
+    for (const ExportLayout platform : kPlatforms)
+        changes.Undo(platform, {}, {});
+    ProjectRecord pending;
+    pending.previous = std::make_shared<ProjectRecord>(state.Record());
+    result.plan.texts.append(TextFile{kProjectRecord, RecordDocument(pending), QByteArray()});
+    result.plan.otherVariants.removeDuplicates();
+    return result;
 }
 
 QString ProjectDiff(const ExportPlan& plan, QStringList* pictures)
 {
-    const QDir root(plan.folder);
     QString diff;
+    const auto readable = [](const QByteArray& bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder(bytes);
+        return !decoder.hasError() && !bytes.contains('\0') ? std::optional<QString>(text) : std::nullopt;
+    };
     for (const TextFile& text : plan.texts) {
-        if (text.relativePath.startsWith(QStringLiteral(".quorrin/")))
+        if (text.relativePath.startsWith(kQuorrinFolder))
             continue; // Quorrin's own record and the kept files
-        const QByteArray before = ReadProjectFile(root, text.relativePath).value_or(QByteArray());
-        if (before != text.contents)
-            diff += UnifiedDiff(QString::fromUtf8(before), QString::fromUtf8(text.contents), text.relativePath);
+        const std::optional<QByteArray> existing = ReadProjectFile(plan.folder, text.relativePath);
+        const QByteArray before = existing.value_or(QByteArray());
+        if (existing && before == text.contents)
+            continue;
+        const std::optional<QString> a = readable(before), b = readable(text.contents);
+        if (a && b)
+            diff += UnifiedDiff(*a, *b, text.relativePath);
+        else
+            diff += QStringLiteral("%1 %2: binary, %3 bytes\n")
+                        .arg(existing ? QStringLiteral("Changed") : QStringLiteral("Added"), text.relativePath,
+                             QLocale::c().toString(qlonglong(text.contents.size())));
     }
     for (const QString& path : plan.otherVariants)
-        if (QFileInfo(root.filePath(path)).isFile() && !path.startsWith(QStringLiteral(".quorrin/")))
+        if (QFileInfo(QDir(plan.folder).filePath(path)).isFile() && !path.startsWith(kQuorrinFolder))
             diff += QStringLiteral("Removed %1\n").arg(path);
     if (pictures)
         for (const ExportItem& item : plan.items)

@@ -2,29 +2,13 @@
 
 #include "export_plan.h"
 #include "project_layout.h"
+#include "project_record.h"
+#include "project_state.h"
 #include "text_edits.h"
 
 #include <QStringList>
 
 namespace quorrin {
-
-// Where Quorrin keeps, at the project's top, what it needs to take its work
-// out again: the edits it made, the files it wrote, and the template files
-// it replaced (outside res/ and the catalogue, where a build would trip over
-// them).
-inline const QString kProjectRecord = QStringLiteral(".quorrin/project.json");
-inline const QString kKeptFolder = QStringLiteral(".quorrin/kept/");
-
-// What Quorrin did to a project before.
-struct ProjectRecord {
-    QList<TextEdit> edits;
-    QStringList files; // written whole
-    QStringList kept;  // the project's own files kept under kKeptFolder
-};
-
-// Reads the project's record; an empty one when there is none. Throws
-// SplashError for one that cannot be read.
-ProjectRecord ReadProjectRecord(const QString& root);
 
 // Everything an export into a project does, planned before anything is
 // written.
@@ -32,8 +16,17 @@ struct ProjectPlan {
     ProjectLayout layout;
     ExportPlan plan;     // folder: the project; pictures and text files by their project paths
     QStringList wiring;  // what the wiring does, one line each
-    QList<std::pair<QString, QString>> textChanges; // each text file's path and new text, for a dry run's diff
-    ProjectRecord record;  // what the project will hold of Quorrin's
+    ProjectRecord record;  // what the project will hold of Quorrin's; the pictures' hashes are the commit's to fill
+    ProjectRecord before;  // the record the run found
+    QMap<ExportLayout, WiringReads> reads; // what each platform's wiring read, for the record
+    QList<ExportLayout> covered;  // the platforms the run makes
+    QList<ExportLayout> current;  // of those, the ones that stand as the record says: nothing made there
+    QStringList keptNow;          // the project's own files kept for the first time
+    QStringList restored;         // the project's own files put back
+    QStringList staleKept;        // kept copies to remove once the record no longer names them
+    bool firstRecord = false;     // the run makes .quorrin
+    bool adopted = false;
+    bool removal = false;         // the plan takes Quorrin's work out, and .quorrin with it         // no record was there: Quorrin's own work recognised by its names and markers
 };
 
 // The plan of the request's export into its project: the platforms
@@ -47,13 +40,22 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullpt
                             const SettingNamer& name = OptionName);
 
 // What a plan changes in the project: a unified diff of every text file it
-// changes and a line for every file it removes. pictures, when given, gets
-// the pictures it writes.
+// changes (a binary file by its name and size) and a line for every file it
+// removes. pictures, when given, gets the pictures it writes.
 QString ProjectDiff(const ExportPlan& plan, QStringList* pictures = nullptr);
 
 // The plan that takes Quorrin's work out of the project: every edit undone,
 // every file it wrote removed, the files it kept put back. Throws
-// SplashError.
-ExportPlan RemovalPlan(const QString& root, QList<std::pair<QString, QString>>* textChanges = nullptr);
+// SplashError, changing nothing, for a file of Quorrin's that was changed
+// since (the user's work).
+ProjectPlan RemovalPlan(const QString& root, const QString& webIndex = QString());
+
+// Writes a project plan so that a stop at any moment loses nothing: the kept
+// copies of the project's own files and the record of what is about to
+// change take their names first, then the project's files, then the record
+// of what changed. The next run or removal finishes one that was stopped.
+// progress reports the project's files, not Quorrin's own in .quorrin.
+// Throws SplashError as WritePlan does.
+ExportEnd CommitProject(const ProjectPlan& project, const PlanProgress& progress);
 
 } // namespace quorrin

@@ -3,6 +3,7 @@
 #include "splash_error.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,13 +24,60 @@ TextEdit TextEdit::FromJson(const QJsonObject& object)
                     object.value(QStringLiteral("replaced")).toString()};
 }
 
+ProjectText DecodeProjectText(const QString& path, const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return ProjectText{QString::fromUtf8(bytes.mid(3)), TextEncoding::Utf8Bom};
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+        throw SplashError(QStringLiteral("The project's \"%1\" is in UTF-16 or UTF-32, which Quorrin does not edit. "
+                                         "Save it as UTF-8, then export again. Nothing was changed.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          QString(), ErrorKind::Input);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (!decoder.hasError())
+        return ProjectText{text, TextEncoding::Utf8};
+    return ProjectText{QString::fromLatin1(bytes), TextEncoding::Bytes};
+}
+
+QByteArray EncodeProjectText(const QString& path, const QString& text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case TextEncoding::Bytes:
+        break;
+    }
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            throw SplashError(QStringLiteral("The project's \"%1\" is not in UTF-8, and what Quorrin would write "
+                                             "there holds \"%2\", which its encoding may not hold. Save the file as "
+                                             "UTF-8, then export again. Nothing was changed.")
+                                  .arg(QDir::toNativeSeparators(path), QString(c)),
+                              QString(), ErrorKind::Input);
+    return text.toLatin1();
+}
+
+EditedText::EditedText(QString file, QString text) : file_(std::move(file)), text_(std::move(text))
+{
+    const qsizetype lines = text_.count(u'\n');
+    crlf_ = lines > 0 && text_.count(QStringLiteral("\r\n")) * 2 > lines;
+}
+
 void EditedText::Insert(qsizetype position, const QString& inserted)
 {
     Replace(position, 0, inserted);
 }
 
-void EditedText::Replace(qsizetype position, qsizetype length, const QString& inserted)
+void EditedText::Replace(qsizetype position, qsizetype length, const QString& given)
 {
+    QString inserted = given;
+    if (crlf_) {
+        inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        inserted.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    }
     edits_.append(TextEdit{file_, inserted, text_.mid(position, length)});
     text_.replace(position, length, inserted);
 }

@@ -20,10 +20,31 @@ struct TextEdit {
     static TextEdit FromJson(const QJsonObject& object);
 };
 
-// A file's text with edits made, each recorded.
+// How a project's text file is stored, so that it is written back with
+// every byte Quorrin did not edit as it was.
+enum class TextEncoding : quint8 {
+    Utf8,
+    Utf8Bom, // UTF-8 after a byte order mark
+    Bytes,   // not UTF-8: an ASCII-compatible single-byte encoding, each byte one character
+};
+
+struct ProjectText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// The text of a project file's bytes. Throws SplashError naming path for a
+// file in UTF-16 or UTF-32, which Quorrin does not edit.
+ProjectText DecodeProjectText(const QString& path, const QByteArray& bytes);
+// The bytes of text in encoding. Throws SplashError naming path when the
+// text holds a character the encoding cannot hold.
+QByteArray EncodeProjectText(const QString& path, const QString& text, TextEncoding encoding);
+
+// A file's text with edits made, each recorded. In a file whose lines end in
+// CR LF, the inserted lines end so too.
 class EditedText {
 public:
-    EditedText(QString file, QString text) : file_(std::move(file)), text_(std::move(text)) {}
+    EditedText(QString file, QString text);
 
     // Puts inserted at position, recorded.
     void Insert(qsizetype position, const QString& inserted);
@@ -38,6 +59,7 @@ private:
     QString file_;
     QString text_;
     QList<TextEdit> edits_;
+    bool crlf_ = false;
 };
 
 // The text with the edits undone, last first. Throws SplashError naming the

@@ -412,6 +412,19 @@ bool TreeWriter::RemoveFile(const QString& file, QStringList& leftOver)
     return true;
 }
 
+void TreeWriter::CommitNow(const QString& file)
+{
+    QList<int> ids;
+    {
+        std::lock_guard lock(mutex_);
+        for (const int id : std::as_const(order_))
+            if (staged_.value(id).path == file)
+                ids.append(id);
+    }
+    for (const int id : ids)
+        Commit(id);
+}
+
 TreeCommit TreeWriter::CommitAll()
 {
     std::lock_guard lock(mutex_);

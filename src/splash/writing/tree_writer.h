@@ -67,6 +67,10 @@ public:
 
     // Gives one staged file its name at once. Throws SplashError.
     void Commit(int staged);
+    // Gives what was staged for file its name at once, ahead of the others
+    // (the last of that name stays); nothing when nothing is staged for it.
+    // Throws SplashError.
+    void CommitNow(const QString& file);
     // Gives every staged file its name, in the order staged (the last of one
     // name stays), then removes the
     // removals that stand and folders that they leave empty. Throws

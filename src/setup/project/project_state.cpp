@@ -1,0 +1,269 @@
+#include "project_state.h"
+
+#include "bounded_file.h"
+#include "splash_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quorrin {
+
+namespace {
+
+constexpr qint64 kMaxProjectFile = 64 * 1024 * 1024;
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Quorrin's marked blocks and lines taken out of a text it has no record of.
+QString WithoutMarkedEdits(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    QStringList kept;
+    bool inBlock = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!inBlock && line.contains(QStringLiteral("Quorrin: launch screen, begin"))) {
+            inBlock = true;
+            continue;
+        }
+        if (inBlock) {
+            inBlock = !line.contains(QStringLiteral("Quorrin: launch screen, end"));
+            continue;
+        }
+        if (line.contains(QStringLiteral("/* Quorrin: launch screen; Quorrin's remove option takes it out */")))
+            continue;
+        kept.append(line);
+    }
+    return inBlock ? text : kept.join(u'\n'); // an unended block: nothing taken
+}
+
+bool NamedAsOurs(const QString& path)
+{
+    return path.section(u'/', -1).contains(QStringLiteral("quorrin"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadProjectFile(const QString& root, const QString& path)
+{
+    const QString full = QDir(root).filePath(path);
+    const QFileInfo info(full);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    const BoundedRead file = ReadBoundedFile(full, kMaxProjectFile);
+    if (file.status != BoundedRead::Status::Read)
+        throw SplashError(QStringLiteral("Cannot read the project's \"%1\". %2")
+                              .arg(Native(path), file.status == BoundedRead::Status::TooLarge
+                                                     ? QStringLiteral("It is larger than 64 MiB, more than a project "
+                                                                      "file Quorrin edits or writes may be.")
+                                                     : file.status == BoundedRead::Status::NotRegular
+                                                           ? QStringLiteral("It is %1, not a file.").arg(file.reason)
+                                                           : file.reason));
+    return file.data;
+}
+
+ProjectState::ProjectState(QString root, ProjectLayout layout, ProjectRecord record)
+    : root_(std::move(root)), layout_(std::move(layout)), record_(std::move(record))
+{
+    adopting_ = record_.IsEmpty() && !record_.previous;
+}
+
+std::optional<QByteArray> ProjectState::Current(const QString& path) const
+{
+    const auto it = current_.constFind(path);
+    if (it != current_.cend())
+        return *it;
+    const std::optional<QByteArray> bytes = ReadProjectFile(root_, path);
+    current_.insert(path, bytes);
+    return bytes;
+}
+
+ContentHash ProjectState::CurrentHash(const QString& path) const
+{
+    const std::optional<QByteArray> bytes = Current(path);
+    return bytes ? HashOf(*bytes) : kAbsent;
+}
+
+QList<const RecordedFile*> ProjectState::FileEntries(const QString& path) const
+{
+    QList<const RecordedFile*> entries;
+    for (const ProjectRecord* record = &record_; record; record = record->previous.get())
+        if (const RecordedFile* file = record->File(path))
+            entries.append(file);
+    return entries;
+}
+
+const RecordedFile* ProjectState::KeptEntry(const QString& path) const
+{
+    for (const ProjectRecord* record = &record_; record; record = record->previous.get())
+        if (const RecordedFile* file = record->Kept(path))
+            return file;
+    return nullptr;
+}
+
+QList<const EditedFile*> ProjectState::EditedEntries(const QString& path) const
+{
+    QList<const EditedFile*> entries;
+    for (const ProjectRecord* record = &record_; record; record = record->previous.get())
+        if (const EditedFile* file = record->Edited(path))
+            entries.append(file);
+    return entries;
+}
+
+bool ProjectState::IsOurs(const QString& path) const
+{
+    if (!FileEntries(path).isEmpty())
+        return true;
+    return adopting_ && NamedAsOurs(path) && IsQuorrinPath(layout_, path);
+}
+
+std::optional<QByteArray> ProjectState::KeptBytes(const QString& path) const
+{
+    if (!KeptEntry(path))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = Current(kKeptFolder + path);
+    if (!bytes)
+        throw SplashError(QStringLiteral("The project's own \"%1\", which Quorrin kept in %2, is gone: it cannot be "
+                                         "put back. Nothing was changed. Restore %2 from the project's history.")
+                              .arg(Native(path), Native(kKeptFolder)),
+                          QString(), ErrorKind::Conflict);
+    return bytes;
+}
+
+void ProjectState::CheckOurs(const QString& path) const
+{
+    const QList<const RecordedFile*> entries = FileEntries(path);
+    if (entries.isEmpty())
+        return;
+    const std::optional<QByteArray> bytes = Current(path);
+    if (!bytes)
+        return;
+    const ContentHash now = HashOf(*bytes);
+    for (const RecordedFile* entry : entries)
+        if (entry->hash.isEmpty() || entry->hash == now) // an older record holds no hash
+            return;
+    if (const RecordedFile* kept = KeptEntry(path); kept && kept->hash == now)
+        return; // the project's own, put back by a run that did not finish
+    throw SplashError(QStringLiteral("\"%1\" was changed since Quorrin wrote it, so Quorrin neither replaces nor "
+                                     "removes it. Delete it to let Quorrin write it again, or move your version "
+                                     "aside and put it back after the run. Nothing was changed.")
+                          .arg(Native(path)),
+                      QString(), ErrorKind::Conflict);
+}
+
+std::optional<ProjectText> ProjectState::Clean(const QString& path) const
+{
+    if (IsOurs(path)) {
+        const std::optional<QByteArray> kept = KeptBytes(path);
+        if (!kept)
+            return std::nullopt;
+        return DecodeProjectText(path, *kept);
+    }
+    const std::optional<QByteArray> bytes = Current(path);
+    if (!bytes)
+        return std::nullopt;
+    ProjectText text = DecodeProjectText(path, *bytes);
+    const QList<const EditedFile*> entries = EditedEntries(path);
+    if (entries.isEmpty()) {
+        if (adopting_ && IsEditablePath(layout_, path))
+            text.text = WithoutMarkedEdits(text.text);
+        return text;
+    }
+    // After an unfinished run the file holds the edits of one of the two
+    // records, or none: its hash says which.
+    const ContentHash now = HashOf(*bytes);
+    for (const EditedFile* entry : entries)
+        if (!entry->edited.isEmpty() && entry->edited == now) {
+            text.text = UndoEdits(text.text, entry->edits);
+            return text;
+        }
+    for (const EditedFile* entry : entries)
+        if (!entry->clean.isEmpty() && entry->clean == now)
+            return text;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        try {
+            text.text = UndoEdits(text.text, entries[i]->edits);
+            return text;
+        } catch (const SplashError&) {
+            if (i + 1 == entries.size())
+                throw;
+        }
+    }
+    return text;
+}
+
+QStringList ProjectState::CleanList(const QString& folder) const
+{
+    QStringList names = QDir(QDir(root_).filePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    names.removeIf([&](const QString& name) { return IsOurs(folder + u'/' + name); });
+    for (const ProjectRecord* record = &record_; record; record = record->previous.get())
+        for (const RecordedFile& kept : record->kept)
+            if (kept.path.section(u'/', 0, -2) == folder && !names.contains(kept.path.section(u'/', -1)))
+                names.append(kept.path.section(u'/', -1));
+    names.sort();
+    return names;
+}
+
+ProjectFiles ProjectState::Files(WiringReads* reads) const
+{
+    return ProjectFiles{
+        [this, reads](const QString& path) -> std::optional<QString> {
+            if (reads)
+                reads->files.insert(path);
+            const std::optional<ProjectText> text = Clean(path);
+            return text ? std::optional<QString>(text->text) : std::nullopt;
+        },
+        [this, reads](const QString& folder) {
+            if (reads)
+                reads->folders.insert(folder);
+            return CleanList(folder);
+        }};
+}
+
+QMap<QString, ContentHash> Fingerprint(const QString& root, const WiringReads& reads)
+{
+    QMap<QString, ContentHash> fingerprint;
+    for (const QString& path : reads.files) {
+        const std::optional<QByteArray> bytes = ReadProjectFile(root, path);
+        fingerprint.insert(path, bytes ? HashOf(*bytes) : kAbsent);
+    }
+    for (const QString& folder : reads.folders) {
+        const QStringList names = QDir(QDir(root).filePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        fingerprint.insert(folder + u'/', HashOf(names.join(u'\n').toUtf8()));
+    }
+    return fingerprint;
+}
+
+bool ProjectState::IsCurrent(ExportLayout platform, const ContentHash& setup) const
+{
+    if (Unfinished() || !record_.platforms.contains(platform))
+        return false;
+    const PlatformState& state = record_.platforms[platform];
+    if (state.setup.isEmpty() || state.setup != setup)
+        return false;
+    for (auto it = state.read.cbegin(); it != state.read.cend(); ++it) {
+        if (it.key().endsWith(u'/')) {
+            const QStringList names = QDir(QDir(root_).filePath(it.key().chopped(1)))
+                                          .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            if (HashOf(names.join(u'\n').toUtf8()) != it.value())
+                return false;
+        } else if (CurrentHash(it.key()) != it.value()) {
+            return false;
+        }
+    }
+    for (const RecordedFile& file : record_.files)
+        if (file.platform == platform && (file.hash.isEmpty() || CurrentHash(file.path) != file.hash))
+            return false;
+    for (const RecordedFile& file : record_.kept)
+        if (file.platform == platform && (file.hash.isEmpty() || CurrentHash(kKeptFolder + file.path) != file.hash))
+            return false;
+    for (const EditedFile& file : record_.edited)
+        if (file.platform == platform && (file.edited.isEmpty() || CurrentHash(file.path) != file.edited))
+            return false;
+    return true;
+}
+
+} // namespace quorrin
