@@ -5,6 +5,7 @@
 #include "project_command.h"
 #include "library_versions.h"
 #include "setup_file.h"
+#include "stop_signals.h"
 #include "web.h"
 
 #include <QDir>
@@ -134,10 +135,18 @@ int Export(const ExportRequest& request, QTextStream& out, QTextStream& err, QIO
             out << "Removed " << Native(root + path) << '\n';
     };
     progress.warning = warn;
+    const StopSignals stop;
+    progress.made = [](const ExportedFile&) { return StopSignals::Received() == 0; };
+    const auto stopped = [&] {
+        err << "quorrin: stopped by " << StopSignals::ReceivedName() << " before any file was changed\n";
+        return 128 + StopSignals::Received();
+    };
     if (project) {
         root = WithTrailingDelimiter(request.project);
         report.folder = request.project;
         code = RunProject(request, out, in, json, progress, report.project);
+        if (code == kStopped)
+            return stopped();
         if (!json && (request.projectAction == ProjectAction::Write || request.projectAction == ProjectAction::Remove))
             out << (report.written + report.removed.size() == 0
                         ? QStringLiteral("Nothing to change in %1\n").arg(Native(root))
@@ -149,7 +158,8 @@ int Export(const ExportRequest& request, QTextStream& out, QTextStream& err, QIO
     for (const QString& warning : plan.warnings)
         warn(warning);
     root = WithTrailingDelimiter(plan.folder);
-    WritePlan(plan, progress);
+    if (WritePlan(plan, progress) == ExportEnd::Cancelled)
+        return stopped();
     for (const QString& line : plan.setup)
         report.setup.append(line);
     if (!json) {

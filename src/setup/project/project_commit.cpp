@@ -1,6 +1,7 @@
 // A project's files written so that a stop at any moment loses nothing.
 #include "project_plan.h"
 
+#include "export_lock.h"
 #include "splash_error.h"
 #include "tree_writer.h"
 
@@ -9,33 +10,18 @@
 
 namespace quorrin {
 
-namespace {
-
-// Every file of Quorrin's folder, the record last: what a removal takes out
-// once the project's files are back.
-QStringList QuorrinFolderFiles(const QString& root)
-{
-    QStringList files;
-    const QDir dir(root);
-    const QString folder = QDir(dir.filePath(QStringLiteral(".quorrin"))).absolutePath();
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = kQuorrinFolder + QDir(folder).relativeFilePath(it.next());
-        if (path != kProjectRecord)
-            files.append(path);
-    }
-    files.sort();
-    files.append(kProjectRecord);
-    return files;
-}
-
-} // namespace
 
 ExportEnd CommitProject(const ProjectPlan& project, const PlanProgress& progress)
 {
     const ExportPlan& plan = project.plan;
-    if (plan.items.isEmpty() && plan.texts.isEmpty() && plan.otherVariants.isEmpty())
-        return ExportEnd::Completed; // every platform current
+    if (plan.items.isEmpty() && plan.texts.isEmpty() && plan.otherVariants.isEmpty()) {
+        // Every platform current. The lock is taken all the same: it waits
+        // for no export still writing, and clears one a stopped run left.
+        const ExportLock lock(plan.folder);
+        if (project.removal)
+            QDir(plan.folder).rmdir(QStringLiteral(".quorrin")); // a stopped removal's, left empty
+        return ExportEnd::Completed;
+    }
     QSet<QString> pictures;
     for (const ExportItem& item : plan.items)
         pictures.insert(item.relativePath);

@@ -1,6 +1,7 @@
 #include "project_plan.h"
 
 #include "bounded_file.h"
+#include "export_lock.h"
 #include "image_files.h"
 #include "setup_file.h"
 #include "splash_error.h"
@@ -433,15 +434,23 @@ ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
     result.layout = FindProject(rootPath, webIndex);
     const ProjectState state(rootPath, result.layout, ReadProjectRecord(rootPath, result.layout));
     result.before = state.Record();
-    if (state.Adopting())
+    result.removal = true;
+    result.plan.folder = rootPath;
+    result.plan.keepUnchanged = true;
+    if (state.Adopting()) {
+        // What a removal that was stopped at its very end left.
+        if (QFileInfo::exists(QDir(rootPath).filePath(kQuorrinFolder))
+            || QFileInfo::exists(QDir(rootPath).filePath(ExportLock::LockFileName()))) {
+            result.plan.otherVariants = QuorrinFolderFiles(rootPath);
+            result.plan.otherVariants.removeAll(kProjectRecord);
+            return result;
+        }
         throw SplashError(QStringLiteral("\"%1\" holds no record of an export of Quorrin's (%2) to take out. When "
                                          "the project was cloned without it, restore it from the project's history; "
                                          "an export into the project records its work again.")
                               .arg(Native(rootPath), kProjectRecord));
+    }
     result.covered = kPlatforms;
-    result.removal = true;
-    result.plan.folder = rootPath;
-    result.plan.keepUnchanged = true;
     ChangeBuilder changes(state, result);
     for (const ExportLayout platform : kPlatforms)
         changes.Undo(platform, {}, {});

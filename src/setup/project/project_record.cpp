@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -314,6 +315,22 @@ ProjectRecord ParseProjectRecord(const QByteArray& bytes, const ProjectLayout& l
 QByteArray RecordDocument(const ProjectRecord& record)
 {
     return QJsonDocument(RecordJson(record)).toJson(QJsonDocument::Indented);
+}
+
+QStringList QuorrinFolderFiles(const QString& root)
+{
+    QStringList files;
+    const QDir dir(root);
+    const QString folder = QDir(dir.filePath(QStringLiteral(".quorrin"))).absolutePath();
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = kQuorrinFolder + QDir(folder).relativeFilePath(it.next());
+        if (path != kProjectRecord)
+            files.append(path);
+    }
+    files.sort();
+    files.append(kProjectRecord);
+    return files;
 }
 
 QByteArray RecordReadme()

@@ -87,6 +87,9 @@ ProjectRecord ReadProjectRecord(const QString& root, const ProjectLayout& layout
 ProjectRecord ParseProjectRecord(const QByteArray& bytes, const ProjectLayout& layout);
 // The record's file.
 QByteArray RecordDocument(const ProjectRecord& record);
+// Every file of Quorrin's folder in the project at root, the record last:
+// what a removal takes out once the project's files are back.
+QStringList QuorrinFolderFiles(const QString& root);
 // The README that stands beside the record, for whoever finds the folder.
 QByteArray RecordReadme();
 

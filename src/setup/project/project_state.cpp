@@ -122,9 +122,12 @@ bool ProjectState::IsOurs(const QString& path) const
 
 std::optional<QByteArray> ProjectState::KeptBytes(const QString& path) const
 {
-    if (!KeptEntry(path))
+    const RecordedFile* kept = KeptEntry(path);
+    if (!kept)
         return std::nullopt;
     const std::optional<QByteArray> bytes = Current(kKeptFolder + path);
+    if (!bytes && CurrentHash(path) == kept->hash)
+        return Current(path); // put back already, by a run that did not finish
     if (!bytes)
         throw SplashError(QStringLiteral("The project's own \"%1\", which Quorrin kept in %2, is gone: it cannot be "
                                          "put back. Nothing was changed. Restore %2 from the project's history.")
@@ -197,7 +200,7 @@ std::optional<ProjectText> ProjectState::Clean(const QString& path) const
 
 QStringList ProjectState::CleanList(const QString& folder) const
 {
-    QStringList names = QDir(QDir(root_).filePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names = QDir(QDir(root_).filePath(folder)).entryList(QDir::Files, QDir::Name);
     names.removeIf([&](const QString& name) { return IsOurs(folder + u'/' + name); });
     for (const ProjectRecord* record = &record_; record; record = record->previous.get())
         for (const RecordedFile& kept : record->kept)
@@ -231,7 +234,7 @@ QMap<QString, ContentHash> Fingerprint(const QString& root, const WiringReads& r
         fingerprint.insert(path, bytes ? HashOf(*bytes) : kAbsent);
     }
     for (const QString& folder : reads.folders) {
-        const QStringList names = QDir(QDir(root).filePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QStringList names = QDir(QDir(root).filePath(folder)).entryList(QDir::Files, QDir::Name);
         fingerprint.insert(folder + u'/', HashOf(names.join(u'\n').toUtf8()));
     }
     return fingerprint;
@@ -247,7 +250,7 @@ bool ProjectState::IsCurrent(ExportLayout platform, const ContentHash& setup) co
     for (auto it = state.read.cbegin(); it != state.read.cend(); ++it) {
         if (it.key().endsWith(u'/')) {
             const QStringList names = QDir(QDir(root_).filePath(it.key().chopped(1)))
-                                          .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+                                          .entryList(QDir::Files, QDir::Name);
             if (HashOf(names.join(u'\n').toUtf8()) != it.value())
                 return false;
         } else if (CurrentHash(it.key()) != it.value()) {

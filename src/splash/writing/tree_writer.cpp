@@ -157,7 +157,7 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
         }
     }
 
-    RemoveLeftTemporaries(files);
+    RemoveLeftTemporaries(files + removals); // a removal's too: a killed run may have been writing it
 
     for (std::size_t i = 1; i < folders_.size(); ++i) {
         Folder& folder = folders_[i];
