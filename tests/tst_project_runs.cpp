@@ -18,6 +18,8 @@ using namespace project_fixture;
 namespace {
 
 const QString kLogo = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
+const QString kPhoto = QStringLiteral(QUORRIN_TEST_PICTURES "/jpeg.jpg");
+const QString kRecordFile = QStringLiteral(".quorrin/project.json");
 
 // The template, with the pictures of its own that real templates have where
 // Quorrin's go: launcher icons, and a picture in Capacitor's splash set.
@@ -79,7 +81,7 @@ Options RandomOptions(std::mt19937& random, bool hasWeb)
     else if (preset == 5)
         options << "--preset" << "web";
     if (chance(50))
-        options << "--background" << kLogo;
+        options << "--background" << kPhoto;
     else
         options << "--background-color" << (chance(50) ? "#203040" : "#F0E0D0");
     if (chance(30))
@@ -287,6 +289,131 @@ private slots:
         QVERIFY2(points > 16, "too few points: the shim stops nothing");
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 #endif
+    }
+
+    // What the user did after a run, or a file Quorrin cannot edit without
+    // changing other bytes: the next run and --remove refuse, naming it, and
+    // change nothing.
+    void refused_data()
+    {
+        QTest::addColumn<bool>("afterRun"); // the change is made after a first run
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents"); // "link:" + target makes a link
+        QTest::addColumn<QString>("named");
+        const QString styles = QStringLiteral("android/app/src/main/res/values/styles.xml");
+        QTest::newRow("a picture replaced by hand")
+            << true << "android/app/src/main/res/drawable/splash.png" << QByteArray("my own splash")
+            << "\"android/app/src/main/res/drawable/splash.png\" was changed since Quorrin wrote it";
+        QTest::newRow("a theme of Quorrin's changed by hand")
+            << true << "ios/App/App/Assets.xcassets/QuorrinSplashBackground.colorset/Contents.json"
+            << QByteArray("{\"colors\": []}") << "QuorrinSplashBackground.colorset/Contents.json\" was changed";
+        QTest::newRow("a record naming another file")
+            << true << ".quorrin/project.json" << QByteArray("package.json") << "names \"package.json\", which is no file";
+        QTest::newRow("a page in UTF-16") << false << "index.html" << QByteArray("\xff\xfe<\0h\0", 6) << "UTF-16";
+        QTest::newRow("styles that are a link") << false << styles << QByteArray("link:shared-styles.xml")
+                                                << "is a symbolic link";
+    }
+
+    void refused()
+    {
+        QFETCH(bool, afterRun);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString project = Template(QStringLiteral("capacitor"), dir.path());
+        const QStringList first{"--main", kLogo, "--background-color", "#203040"};
+        if (afterRun)
+            QCOMPARE(Quorrin(QStringList{"--project", project} + first).code, 0);
+        const QString path = project + u'/' + file;
+        if (contents.startsWith("link:")) {
+            const QString target = dir.path() + u'/' + QString::fromUtf8(contents.mid(5));
+            QVERIFY(QFile::rename(path, target));
+            QVERIFY(QFile::link(target, path));
+        } else if (file == kRecordFile) {
+            QJsonObject record = QJsonDocument::fromJson(Read(path)).object();
+            QJsonArray files = record[QStringLiteral("files")].toArray();
+            QJsonObject entry = files[0].toObject();
+            entry[QStringLiteral("path")] = QString::fromUtf8(contents);
+            files[0] = entry;
+            record[QStringLiteral("files")] = files;
+            Replace(path, QJsonDocument(record).toJson());
+            Replace(project + QStringLiteral("/package.json"), "{}");
+        } else {
+            Replace(path, contents);
+        }
+        const QMap<QString, QByteArray> before = Bytes(Tree(project));
+        QList<QStringList> runs{QStringList{"--main", kLogo, "--background-color", "#405060", "--dry-run"},
+                                QStringList{"--main", kLogo, "--background-color", "#405060"}};
+        if (afterRun)
+            runs << QStringList{"--remove", "--dry-run"} << QStringList{"--remove"};
+        for (const QStringList& options : runs) {
+            const Run run = Quorrin(QStringList{"--project", project} + options);
+            QVERIFY2(run.code == 1, qPrintable(options.join(u' ') + QStringLiteral(": ") + run.out.left(300)));
+            QVERIFY2(run.err.contains(named), qPrintable(options.join(u' ') + QStringLiteral(": ") + run.err));
+            QCOMPARE(Bytes(Tree(project)), before);
+        }
+    }
+
+    // Every byte outside Quorrin's edits stays: another encoding, a byte
+    // order mark, CR LF line ends, no final line end; run and removed, the
+    // file is as it was.
+    void otherBytesKept_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("from"); // what of the template's file is replaced
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("a Latin-1 page") << "index.html" << QByteArray("<title>") << QByteArray("<title>Caf\xe9 \xa9 ");
+        QTest::newRow("styles with a byte order mark") << "android/app/src/main/res/values/styles.xml" << QByteArray("<?xml")
+                                                       << QByteArray("\xef\xbb\xbf<?xml");
+        QTest::newRow("a CR LF property list") << "ios/App/App/Info.plist" << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("a page without a last line end") << "index.html" << QByteArray("</html>\n") << QByteArray("</html>");
+    }
+
+    void otherBytesKept()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QTemporaryDir dir;
+        const QString project = Template(QStringLiteral("capacitor"), dir.path());
+        const QString path = project + u'/' + file;
+        QByteArray changed = Read(path);
+        QVERIFY(changed.contains(from));
+        changed.replace(from, to);
+        Replace(path, changed);
+        const QMap<QString, QByteArray> before = Bytes(Tree(project));
+        const Run run = Quorrin({"--project", project, "--main", kLogo, "--background", kLogo});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QByteArray wired = Read(path);
+        QVERIFY2(wired.contains("Quorrin"), wired.constData());
+        if (to.contains('\xe9'))
+            QVERIFY(wired.contains(to));
+        if (to.startsWith("\xef\xbb\xbf"))
+            QVERIFY(wired.startsWith("\xef\xbb\xbf") && !wired.mid(3).contains("\xef\xbb\xbf"));
+        if (to == "\r\n")
+            QCOMPARE(wired.count("\r\n"), wired.count('\n'));
+        QCOMPARE(Quorrin({"--project", project, "--remove"}).code, 0);
+        QCOMPARE(Bytes(Tree(project)), before);
+    }
+
+    // A teammate's clone without .quorrin: a run recognises Quorrin's own
+    // files and marked edits, and ends as the first run did.
+    void cloneWithoutRecord()
+    {
+        QTemporaryDir dir;
+        const QString project = Template(QStringLiteral("capacitor"), dir.path());
+        const QStringList options{"--main", kLogo, "--background", kPhoto, "--icons"};
+        const Run first = Quorrin(QStringList{"--project", project} + options);
+        QVERIFY2(first.code == 0, qPrintable(first.err));
+        QVERIFY2(first.out.contains(QStringLiteral("Made .quorrin/: commit it with the project")), qPrintable(first.out));
+        QVERIFY(QFileInfo::exists(project + QStringLiteral("/.quorrin/README.md")));
+        const QMap<QString, QByteArray> wired = WithoutRecord(project);
+        QVERIFY(QDir(project + QStringLiteral("/.quorrin")).removeRecursively());
+        const Run clone = Quorrin(QStringList{"--project", project} + options);
+        QVERIFY2(clone.code == 0, qPrintable(clone.err));
+        QCOMPARE(WithoutRecord(project), wired);
+        QCOMPARE(Quorrin(QStringList{"--project", project, "--check"} + options).code, 0);
     }
 };
 

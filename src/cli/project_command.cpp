@@ -120,6 +120,11 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
         if (!json)
             out << "Found " << line << '\n';
     }
+    if (project.adopted && !json)
+        out << QStringLiteral("No record of Quorrin's work is in %1 (not committed?): its own files and marked edits "
+                              "were recognised by their names and markers. The project's own files that they stand in "
+                              "place of cannot be given back by --remove.\n")
+                   .arg(Native(kQuorrinFolder));
     for (const QString& line : project.wiring) {
         report.wiring.append(line);
         if (!json)

@@ -150,7 +150,10 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
     const auto put = [&](const QString& entry) {
         if (const auto storyboard = PlistEntry(plist, QStringLiteral("UILaunchStoryboardName"))) {
             const qsizetype lineStart = plist.lastIndexOf(u'\n', storyboard->first) + 1;
-            edited.Replace(lineStart, storyboard->second - lineStart, entry);
+            const QString replaced = plist.mid(lineStart, storyboard->second - lineStart);
+            QString noted = entry;
+            noted.insert(noted.indexOf(u'\n') + 1, ReplacedNote(indent, replaced) + u'\n');
+            edited.Replace(lineStart, storyboard->second - lineStart, noted);
         } else {
             edited.Insert(plist.lastIndexOf(u'\n', end - 1) + 1, entry + u'\n');
         }

@@ -291,7 +291,6 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
             result.covered.append(platform);
     }
     const ProjectState state(rootPath, layout, ReadProjectRecord(rootPath, layout));
-    result.adopted = state.Adopting();
     result.before = state.Record();
     if (state.Unfinished() && preset != ExportLayout::All)
         throw SplashError::Usage(QStringLiteral("An earlier run into \"%1\" was stopped before it finished: run it "
@@ -383,8 +382,10 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         written.append(text.relativePath);
     written.removeDuplicates();
     const QSet<QString> writtenSet(written.cbegin(), written.cend());
-    for (const QString& path : written)
+    for (const QString& path : written) {
         state.CheckOurs(path); // the user's work is never replaced
+        result.adopted |= state.Adopting() && state.IsOurs(path) && state.Current(path);
+    }
     for (const ExportItem& item : merged.items)
         if (!record.File(item.relativePath))
             record.files.append(RecordedFile{item.relativePath, platform(item.relativePath), ContentHash()});
@@ -415,6 +416,8 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         RefuseLink(rootPath, path);
         const std::optional<ProjectText> clean = state.Clean(path);
         const TextEncoding encoding = clean ? clean->encoding : TextEncoding::Utf8;
+        result.adopted |= state.Adopting() && clean && state.Current(path)
+                          && DecodeProjectText(path, *state.Current(path)).text != clean->text;
         const QByteArray bytes = EncodeProjectText(path, edited.Text(), encoding);
         merged.texts.append(TextFile{path, bytes, QByteArray()});
         record.edited.append(EditedFile{path, platform(path), edited.Edits(),

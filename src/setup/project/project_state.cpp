@@ -30,6 +30,8 @@ QString WithoutMarkedEdits(const QString& text)
             continue;
         }
         if (inBlock) {
+            if (const std::optional<QString> replaced = ReplacedOfNote(line))
+                kept.append(*replaced); // what the block stands in place of
             inBlock = !line.contains(QStringLiteral("Quorrin: launch screen, end"));
             continue;
         }
@@ -40,9 +42,17 @@ QString WithoutMarkedEdits(const QString& text)
     return inBlock ? text : kept.join(u'\n'); // an unended block: nothing taken
 }
 
-bool NamedAsOurs(const QString& path)
+// Quorrin's own files, told by their names where no record says so: its
+// resources and sets, the iOS splash pictures it names, the web pictures'
+// folder.
+bool NamedAsOurs(const ProjectLayout& layout, const QString& path)
 {
-    return path.section(u'/', -1).contains(QStringLiteral("quorrin"), Qt::CaseInsensitive);
+    const QString name = path.section(u'/', -1);
+    if (name.contains(QStringLiteral("quorrin"), Qt::CaseInsensitive) || path.contains(QStringLiteral("/Quorrin"))
+        || (name.startsWith(QStringLiteral("Default@")) && name.endsWith(QStringLiteral("~universal~anyany.png"))))
+        return true;
+    return layout.web && path.startsWith((layout.web->dir.isEmpty() ? QString() : layout.web->dir + u'/')
+                                         + QStringLiteral("splash/"));
 }
 
 } // namespace
@@ -117,7 +127,7 @@ bool ProjectState::IsOurs(const QString& path) const
 {
     if (!FileEntries(path).isEmpty())
         return true;
-    return adopting_ && NamedAsOurs(path) && IsQuorrinPath(layout_, path);
+    return adopting_ && NamedAsOurs(layout_, path) && IsQuorrinPath(layout_, path);
 }
 
 std::optional<QByteArray> ProjectState::KeptBytes(const QString& path) const

@@ -109,6 +109,31 @@ QString EndMarker(const QString& commentStart, const QString& commentEnd)
     return commentStart + QStringLiteral(" Quorrin: launch screen, end ") + commentEnd;
 }
 
+namespace {
+
+const QString kReplacedNote = QStringLiteral("<!-- Quorrin: in place of: ");
+
+} // namespace
+
+QString ReplacedNote(const QString& indent, const QString& replaced)
+{
+    // Percent-encoded, "-" too: a comment may hold no "--".
+    return indent + kReplacedNote
+           + QString::fromLatin1(replaced.toUtf8().toPercentEncoding(QByteArrayLiteral(" <>/=\"\t:;.,()[]{}_"),
+                                                                     QByteArrayLiteral("-")))
+           + QStringLiteral(" -->");
+}
+
+std::optional<QString> ReplacedOfNote(const QString& line)
+{
+    const qsizetype at = line.indexOf(kReplacedNote);
+    const qsizetype end = line.indexOf(QStringLiteral(" -->"), at);
+    if (at < 0 || end < 0)
+        return std::nullopt;
+    const qsizetype start = at + kReplacedNote.size();
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(start, end - start).toLatin1()));
+}
+
 QString IndentAt(const QString& text, qsizetype position)
 {
     const qsizetype lineStart = text.lastIndexOf(u'\n', std::max<qsizetype>(0, position - 1)) + 1;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace quorrin {
 
 // One marked edit of a project's text file: the text Quorrin put in, and the
@@ -69,6 +71,12 @@ QString UndoEdits(const QString& text, const QList<TextEdit>& edits);
 // The marker lines of an inserted block, in the file's comment form.
 QString BeginMarker(const QString& commentStart, const QString& commentEnd);
 QString EndMarker(const QString& commentStart, const QString& commentEnd);
+
+// The comment line in a marked block that says what the block stands in
+// place of, so that Quorrin's edit can be undone from the file alone (a
+// clone without the record); and what such a line says, read back.
+QString ReplacedNote(const QString& indent, const QString& replaced);
+std::optional<QString> ReplacedOfNote(const QString& line);
 
 // A unified diff of two texts, as `diff -u` prints it, with a few lines of
 // context; empty when they are the same.
