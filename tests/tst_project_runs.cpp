@@ -8,7 +8,10 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <QtConcurrent>
 
 #include <random>
@@ -91,6 +94,70 @@ Options RandomOptions(std::mt19937& random, bool hasWeb)
     if (chance(15))
         options << "--nine-patch";
     return options;
+}
+
+// The parsers of tests/node, run by node.
+Run Node(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("node"), QStringList{QStringLiteral(QUORRIN_TEST_NODE "/resave.js")} + arguments);
+    if (!process.waitForFinished(60000))
+        return {-1, QString(), QStringLiteral("timed out")};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+bool NodeTools()
+{
+    return QFileInfo::exists(QStringLiteral(QUORRIN_TEST_NODE "/node_modules/xcode/package.json"))
+           && !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty();
+}
+
+// project.pbxproj as Xcode saves it: each section's objects in the order
+// of their identifiers.
+QByteArray XcodeSorted(const QByteArray& pbxproj)
+{
+    QList<QByteArray> lines = pbxproj.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith("/* Begin PBX")
+            || (!lines[i].contains("BuildFile section") && !lines[i].contains("FileReference section")))
+            continue;
+        qsizetype end = i + 1;
+        while (end < lines.size() && !lines[end].startsWith("/* End "))
+            ++end;
+        std::sort(lines.begin() + i + 1, lines.begin() + end);
+        i = end;
+    }
+    return lines.join('\n');
+}
+
+// What a file means to its world's parsers: a property list's or Xcode
+// project's objects as read by node's packages (where they are), XML
+// without the white space between its elements, other text as it is.
+QByteArray Structure(const QString& path)
+{
+    if (NodeTools() && path.endsWith(QStringLiteral(".pbxproj")))
+        return Node({"pbxproj-json", path}).out.toUtf8();
+    if (NodeTools() && path.endsWith(QStringLiteral(".plist")))
+        if (const Run read = Node({"plist-json", path}); read.code == 0)
+            return read.out.toUtf8();
+    QByteArray text = Read(path);
+    text.replace("\r\n", "\n");
+    static const QRegularExpression between(QStringLiteral(">\\s+<"));
+    return QString::fromUtf8(text).replace(between, QStringLiteral("><")).simplified().toUtf8();
+}
+
+// Whether the file reads as its world's tools read it.
+bool ReadsAsItsWorldReadsIt(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".pbxproj")))
+        return !NodeTools() || Node({"pbxproj-json", path}).code == 0;
+    if (path.endsWith(QStringLiteral(".html")))
+        return true;
+    QXmlStreamReader xml(Read(path));
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError() && (!NodeTools() || !path.endsWith(QStringLiteral(".plist")) || Node({"plist-json", path}).code == 0);
 }
 
 QStringList CoveredBy(const Options& options, const QStringList& platforms)
@@ -395,6 +462,78 @@ private slots:
             QCOMPARE(wired.count("\r\n"), wired.count('\n'));
         QCOMPARE(Quorrin({"--project", project, "--remove"}).code, 0);
         QCOMPARE(Bytes(Tree(project)), before);
+    }
+
+    // A file that an IDE or a tool saved again after a run: the next run
+    // with other options finds Quorrin's edits by what they mean, updates
+    // them once, and --remove takes them out, the file as the tool left it.
+    void savedAgain_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("resave"); // "node:KIND" for tests/node/resave.js KIND, or "indent"
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("once"); // what the second run's file holds once
+        const QStringList picture{"--main", kLogo, "--background", kPhoto};
+        const QStringList colour{"--main", kLogo, "--background-color", "#203040"};
+        QTest::newRow("project.pbxproj by the xcode package")
+            << "react-native" << "ios/HelloWorld.xcodeproj/project.pbxproj" << "node:pbxproj" << picture
+            << (picture + QStringList{"--dark-background-color", "#000000"}) << "QuorrinLaunchScreen.storyboard in Resources */ = {";
+        QTest::newRow("project.pbxproj sorted by Xcode, then taken out")
+            << "capacitor" << "ios/App/App.xcodeproj/project.pbxproj" << "sort" << picture << colour << QString();
+        QTest::newRow("Info.plist built again") << "react-native" << "ios/HelloWorld/Info.plist" << "node:plist" << colour
+                                                << picture << "<string>QuorrinLaunchScreen</string>";
+        QTest::newRow("styles re-indented with CR LF") << "capacitor" << "android/app/src/main/res/values/styles.xml"
+                                                       << "indent" << colour
+                                                       << (colour + QStringList{"--icon-background-color", "#FFFFFF"})
+                                                       << "windowSplashScreenIconBackgroundColor";
+        QTest::newRow("the page re-indented") << "capacitor" << "index.html" << "indent" << colour << picture
+                                              << "apple-splash-1320-2868.png";
+    }
+
+    void savedAgain()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, file);
+        QFETCH(QString, resave);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QString, once);
+        const bool node = resave.startsWith(QStringLiteral("node:"));
+        if (node && !NodeTools())
+            QSKIP("node or the packages of tests/node are missing: scripts/install-deps --test installs them");
+        QTemporaryDir dir;
+        const QString project = Template(fixture, dir.path());
+        const QString path = project + u'/' + file;
+        QCOMPARE(Quorrin(QStringList{"--project", project} + first).code, 0);
+        const auto saveAgain = [&](const QString& target) {
+            if (node) {
+                QCOMPARE(Node({resave.mid(5), target}).code, 0);
+            } else if (resave == u"sort") {
+                Replace(target, XcodeSorted(Read(target)));
+            } else {
+                QByteArray text = Read(target);
+                text.replace("\r\n", "\n").replace("    ", "  ").replace("\n", "\r\n");
+                Replace(target, text);
+            }
+        };
+        saveAgain(path);
+
+        const Run run = Quorrin(QStringList{"--project", project} + second);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QByteArray wired = Read(path);
+        if (!once.isEmpty())
+            QVERIFY2(wired.count(once.toUtf8()) == 1, wired.constData());
+        QVERIFY(ReadsAsItsWorldReadsIt(path));
+
+        QVERIFY2(Quorrin({"--project", project, "--remove"}).code == 0, qPrintable(run.err));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("untouched")));
+        const QString untouched = dir.path() + QStringLiteral("/untouched/") + QFileInfo(file).fileName();
+        QVERIFY(QFile::copy(QStringLiteral(QUORRIN_TEST_PROJECTS "/") + fixture + u'/' + file, untouched));
+        QFile::setPermissions(untouched, QFile::ReadOwner | QFile::WriteOwner);
+        saveAgain(untouched);
+        QCOMPARE(Structure(path), Structure(untouched));
     }
 
     // A teammate's clone without .quorrin: a run recognises Quorrin's own

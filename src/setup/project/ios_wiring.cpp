@@ -62,16 +62,6 @@ std::optional<std::pair<qsizetype, qsizetype>> PlistEntry(const QString& plist, 
     return std::nullopt;
 }
 
-// An object identifier of Quorrin's in project.pbxproj: 24 hex digits, the
-// same on every run.
-QString ObjectId(const QString& role)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(("quorrin " + role).toUtf8(), QCryptographicHash::Sha1)
-                                   .toHex()
-                                   .left(24)
-                                   .toUpper());
-}
-
 void AddStoryboard(const IosProject& ios, const QString& storyboard, const ProjectFiles& files, Wiring& wiring)
 {
     const std::optional<QString> text = files.read(ios.pbxproj);
@@ -102,26 +92,28 @@ void AddStoryboard(const IosProject& ios, const QString& storyboard, const Proje
         return; // the storyboard is in the project already
     QString path = reference.captured(2);
     path = path.left(path.lastIndexOf(u'/') + 1) + name;
-    const QString fileId = ObjectId(QStringLiteral("file ") + name), buildId = ObjectId(QStringLiteral("build ") + name);
-    const QString mark = QStringLiteral(" /* Quorrin: launch screen; Quorrin's remove option takes it out */");
+    const QString fileId = PbxprojObjectId(QStringLiteral("file ") + name), buildId = PbxprojObjectId(QStringLiteral("build ") + name);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./]+$"));
+    const QString pathValue = plain.match(path).hasMatch() ? path : u'"' + path + u'"';
 
-    // Four lines, each marked, inserted from the last to the first so that
-    // the earlier positions hold.
+    // Four lines in the form Xcode writes them, found again by the
+    // objects' identifiers; inserted from the last to the first so that the
+    // earlier positions hold.
     struct Insertion {
         qsizetype at;
         QString line;
     };
     QList<Insertion> lines = {
         {buildFiles + qsizetype(strlen("/* Begin PBXBuildFile section */\n")),
-         QStringLiteral("\t\t%1 /* %2 in Resources */ = {isa = PBXBuildFile; fileRef = %3 /* %2 */; };%4\n")
-             .arg(buildId, name, fileId, mark)},
+         QStringLiteral("\t\t%1 /* %2 in Resources */ = {isa = PBXBuildFile; fileRef = %3 /* %2 */; };\n")
+             .arg(buildId, name, fileId)},
         {references + qsizetype(strlen("/* Begin PBXFileReference section */\n")),
-         QStringLiteral("\t\t%1 /* %2 */ = {isa = PBXFileReference; lastKnownFileType = file.storyboard; path = \"%3\"; "
-                        "sourceTree = \"<group>\"; };%4\n")
-             .arg(fileId, name, path, mark)},
-        {groupChild.capturedEnd(0) + 1, groupChild.captured(1) + QStringLiteral("%1 /* %2 */,%3\n").arg(fileId, name, mark)},
+         QStringLiteral("\t\t%1 /* %2 */ = {isa = PBXFileReference; lastKnownFileType = file.storyboard; path = %3; "
+                        "sourceTree = \"<group>\"; };\n")
+             .arg(fileId, name, pathValue)},
+        {groupChild.capturedEnd(0) + 1, groupChild.captured(1) + QStringLiteral("%1 /* %2 */,\n").arg(fileId, name)},
         {buildFile.capturedEnd(0) + 1,
-         buildFile.captured(1) + QStringLiteral("%1 /* %2 in Resources */,%3\n").arg(buildId, name, mark)},
+         buildFile.captured(1) + QStringLiteral("%1 /* %2 in Resources */,\n").arg(buildId, name)},
     };
     std::sort(lines.begin(), lines.end(), [](const Insertion& a, const Insertion& b) { return a.at > b.at; });
     EditedText edited(ios.pbxproj, pbxproj);

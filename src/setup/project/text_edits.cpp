@@ -2,6 +2,7 @@
 
 #include "splash_error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QStringDecoder>
 #include <QStringList>
@@ -82,22 +83,6 @@ void EditedText::Replace(qsizetype position, qsizetype length, const QString& gi
     text_.replace(position, length, inserted);
 }
 
-QString UndoEdits(const QString& text, const QList<TextEdit>& edits)
-{
-    QString undone = text;
-    for (qsizetype i = edits.size(); i-- > 0;) {
-        const TextEdit& edit = edits[i];
-        const qsizetype at = undone.indexOf(edit.inserted);
-        if (edit.inserted.isEmpty() || at < 0 || undone.indexOf(edit.inserted, at + 1) >= 0)
-            throw SplashError(QStringLiteral("\"%1\": Quorrin's marked edit was changed by hand, so it is not undone. "
-                                             "Put it back as Quorrin wrote it, or take it out by hand together with "
-                                             "the project's .quorrin folder.")
-                                  .arg(QDir::toNativeSeparators(edit.file)), QString(), ErrorKind::Conflict);
-        undone.replace(at, edit.inserted.size(), edit.replaced);
-    }
-    return undone;
-}
-
 QString BeginMarker(const QString& commentStart, const QString& commentEnd)
 {
     // No "--": an XML comment may not hold it.
@@ -132,6 +117,14 @@ std::optional<QString> ReplacedOfNote(const QString& line)
         return std::nullopt;
     const qsizetype start = at + kReplacedNote.size();
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(start, end - start).toLatin1()));
+}
+
+QString PbxprojObjectId(const QString& role)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(("quorrin " + role).toUtf8(), QCryptographicHash::Sha1)
+                                   .toHex()
+                                   .left(24)
+                                   .toUpper());
 }
 
 QString IndentAt(const QString& text, qsizetype position)

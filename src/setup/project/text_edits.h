@@ -64,8 +64,13 @@ private:
     bool crlf_ = false;
 };
 
-// The text with the edits undone, last first. Throws SplashError naming the
-// file when an edit is no longer there as it was made (changed by hand).
+// The text with the edits undone, last first. An edit is found as it was
+// made, or by what it means where a tool saved the file again: in XML, HTML
+// and JSON with other white space, line ends and comments between its
+// tokens; in project.pbxproj by the identifiers of Quorrin's objects, in
+// any order and form. An insertion that is gone entirely was taken out
+// already. Throws SplashError naming the file, and what Quorrin wrote there
+// against what stands there now, when an edit was changed (by hand).
 QString UndoEdits(const QString& text, const QList<TextEdit>& edits);
 
 // The marker lines of an inserted block, in the file's comment form.
@@ -77,6 +82,10 @@ QString EndMarker(const QString& commentStart, const QString& commentEnd);
 // clone without the record); and what such a line says, read back.
 QString ReplacedNote(const QString& indent, const QString& replaced);
 std::optional<QString> ReplacedOfNote(const QString& line);
+
+// An object identifier of Quorrin's in project.pbxproj: 24 hex digits, the
+// same on every run, made from what the object is ("file NAME", "build NAME").
+QString PbxprojObjectId(const QString& role);
 
 // A unified diff of two texts, as `diff -u` prints it, with a few lines of
 // context; empty when they are the same.
