@@ -422,6 +422,71 @@ private slots:
         }
     }
 
+    // A picture of Quorrin's that the user replaced and keeps with --keep:
+    // later runs and --remove leave it; deleted, Quorrin writes it again.
+    void keepsTheUsersVersion()
+    {
+        QTemporaryDir dir;
+        const QString project = Template(QStringLiteral("capacitor"), dir.path());
+        const QStringList options{"--main", kLogo, "--background-color", "#203040"};
+        QCOMPARE(Quorrin(QStringList{"--project", project} + options).code, 0);
+        const QString picture = project + QStringLiteral("/android/app/src/main/res/drawable-land-hdpi/splash.png");
+        Replace(picture, "my own");
+        const QStringList other{"--main", kLogo, "--background-color", "#405060"};
+        QCOMPARE(Quorrin(QStringList{"--project", project} + other).code, 1);
+        const Run kept = Quorrin(QStringList{"--project", project, "--keep", picture} + other);
+        QVERIFY2(kept.code == 0, qPrintable(kept.err));
+        QCOMPARE(Read(picture), QByteArray("my own"));
+        QCOMPARE(Quorrin(QStringList{"--project", project, "--check"} + other).code, 0);
+        QCOMPARE(Quorrin(QStringList{"--project", project} + options).code, 0); // kept without saying so again
+        QCOMPARE(Read(picture), QByteArray("my own"));
+        QVERIFY(QFile::remove(picture));
+        QCOMPARE(Quorrin(QStringList{"--project", project} + options).code, 0);
+        QVERIFY(Read(picture).startsWith("\x89PNG"));
+        const Run wrong = Quorrin(QStringList{"--project", project, "--keep", project + QStringLiteral("/index.html")} + options);
+        QCOMPARE(wrong.code, 2);
+        QVERIFY2(wrong.err.contains(QStringLiteral("no file Quorrin wrote")), qPrintable(wrong.err));
+    }
+
+    // --check names what stands otherwise than a run would leave it: a
+    // missing file, a picture changed by hand, a name that leads nowhere.
+    void checkNamesTheDifference_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents"); // empty: removed
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("the storyboard removed")
+            << "ios/HelloWorld/QuorrinLaunchScreen.storyboard" << QByteArray()
+            << QStringList{"QuorrinLaunchScreen.storyboard is missing",
+                           "Info.plist names \"QuorrinLaunchScreen.storyboard\", which is not in the project"};
+        QTest::newRow("a picture painted over") << "android/app/src/main/res/drawable-xxhdpi/quorrin_splash_icon.png"
+                                                << QByteArray("painted") << QStringList{"quorrin_splash_icon.png is not current"};
+    }
+
+    void checkNamesTheDifference()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, named);
+        QTemporaryDir dir;
+        const QString project = Template(QStringLiteral("react-native"), dir.path());
+        const QStringList options{"--main", kLogo, "--background", kPhoto};
+        QCOMPARE(Quorrin(QStringList{"--project", project} + options).code, 0);
+        if (contents.isEmpty())
+            QVERIFY(QFile::remove(project + u'/' + file));
+        else
+            Replace(project + u'/' + file, contents);
+        const Run check = Quorrin(QStringList{"--project", project, "--check", "--json"} + options);
+        QCOMPARE(check.code, 1);
+        const QJsonArray problems = QJsonDocument::fromJson(check.out.toUtf8())[QStringLiteral("problems")].toArray();
+        for (const QString& problem : named) {
+            bool found = false;
+            for (const QJsonValue& value : problems)
+                found |= value.toString().contains(problem);
+            QVERIFY2(found, qPrintable(problem + QStringLiteral(" in ") + check.out));
+        }
+    }
+
     // Every byte outside Quorrin's edits stays: another encoding, a byte
     // order mark, CR LF line ends, no final line end; run and removed, the
     // file is as it was.

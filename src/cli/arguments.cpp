@@ -63,7 +63,7 @@ SettingTexts ParseArguments(const QStringList& arguments)
         const SettingDescriptor* option = SettingOfOption(name);
         if (!option)
             throw SplashError::Usage(QStringLiteral("unknown option \"--%1\"%2").arg(Printable(name), Suggestion(name)));
-        if (options.contains(option->id))
+        if (options.contains(option->id) && option->id != SettingId::Keep)
             throw SplashError::Usage(QStringLiteral("--%1 is given twice.").arg(name));
         QString value;
         if (!option->valueName) {
@@ -83,6 +83,11 @@ SettingTexts ParseArguments(const QStringList& arguments)
             throw SplashError::Usage(QStringLiteral("--%1 needs a value that is not empty.").arg(name));
         if (option->kind == SettingKind::File || option->kind == SettingKind::Folder)
             value = FilePath(value);
+        if (option->id == SettingId::Keep) { // one line a file
+            if (value.contains(u'\n'))
+                throw SplashError::Usage(QStringLiteral("--%1 takes a path without a line break.").arg(name));
+            value = options.contains(option->id) ? options[option->id] + u'\n' + value : value;
+        }
         options.insert(option->id, value);
     }
     return options;

@@ -2,6 +2,7 @@
 
 #include "bounded_file.h"
 #include "project_plan.h"
+#include "references.h"
 #include "splash_error.h"
 
 #include <QDir>
@@ -70,6 +71,15 @@ int Check(const QDir& root, const ProjectPlan& project, QTextStream& out, bool j
         for (const ExportedFile& file : ExportItems(project.plan.items, aside.path(), settings))
             compare(file.item.relativePath, Existing(QDir(aside.path()), file.item.relativePath));
     }
+    for (const auto& [path, problem] : project.conflicts)
+        stale[platformOf(path)] << problem;
+    // What Quorrin's files and edits name, as the project stands.
+    for (const ExportLayout platform : project.covered)
+        for (const QString& problem : DanglingReferences(root.path(), project.layout, project.current.contains(platform)
+                                                                                          ? project.before
+                                                                                          : project.record,
+                                                         platform))
+            stale[platform] << problem;
     // A platform of Quorrin's that the project no longer has.
     for (auto it = project.before.platforms.cbegin(); it != project.before.platforms.cend(); ++it)
         if (!project.covered.contains(it.key()) && !project.layout.Found().join(u' ').contains(PlatformName(it.key())))

@@ -9,7 +9,7 @@ namespace quorrin {
 // Every setting a front end takes, by what it is, not by how a front end
 // names it.
 enum class SettingId : quint8 {
-    Export, Project, DryRun, Remove, Check, WebIndex, Setup,
+    Export, Project, DryRun, Remove, Check, WebIndex, Keep, Setup,
     Main, Background, BackgroundColor, Sizes, Preset, NinePatch, Icons, LogoWidth, IconBackgroundColor, Branding,
     DarkMain, DarkBackground, DarkBackgroundColor, DarkIconBackgroundColor, DarkBranding,
     WebPath, Margin, Opacity, Crop, SmoothBackground, Format, Quality, NoMainImage,

@@ -36,6 +36,8 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
             problems.append(GoesWith(Check, name(Project)));
         if (!request.webIndex.isEmpty())
             problems.append(GoesWith(WebIndex, name(Project)));
+        if (!request.keep.isEmpty())
+            problems.append(GoesWith(Keep, name(Project)));
     }
 
     if (!project) {
@@ -99,6 +101,7 @@ QVariant SettingValue(const ExportRequest& request, SettingId id)
     case Export: return path(request.exportFolder);
     case Project: return path(request.project);
     case WebIndex: return path(request.webIndex);
+    case Keep: return request.keep.isEmpty() ? QVariant() : QVariant(request.keep.join(u'\n'));
     case Main: return path(request.light.main);
     case Background: return path(request.light.background);
     case BackgroundColor: return colour(request.light.backgroundColor);
@@ -140,6 +143,7 @@ void SetSetting(ExportRequest& request, SettingId id, const QVariant& value)
     case Export: request.exportFolder = text; break;
     case Project: request.project = text; break;
     case WebIndex: request.webIndex = text; break;
+    case Keep: request.keep = text.split(u'\n', Qt::SkipEmptyParts); break;
     case Main: request.light.main = text; break;
     case Background: request.light.background = text; break;
     case BackgroundColor: request.light.backgroundColor = colour; break;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -59,6 +60,7 @@ struct ExportRequest {
     QString project;
     QString projectOutside; // the same for the project
     QString webIndex;       // the project's web page, when it is not found
+    QStringList keep;       // files of Quorrin's in the project that the user changed and keeps
     ProjectAction projectAction = ProjectAction::Write;
 
     QJsonObject unknownSetupKeys; // what a setup file held that this version does not read, kept

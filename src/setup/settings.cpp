@@ -26,6 +26,10 @@ constexpr std::array kSettings = {
                       "and current; exit 1 when one is not"},
     SettingDescriptor{WebIndex, "web-index", nullptr, File, "FILE", 0, 0, {},
                       "with --project: the web page to wire, when it is not found"},
+    SettingDescriptor{Keep, "keep", nullptr, File, "FILE", 0, 0, {},
+                      "with --project: a file Quorrin wrote that you changed, kept as\n"
+                      "yours: Quorrin no longer writes or removes it (may be given more\n"
+                      "than once; delete the file to let Quorrin write it again)"},
     SettingDescriptor{Setup, "setup", nullptr, File, "FILE", 0, 0, {},
                       "a setup file (.quorrin, JSON) with everything an export needs;\n"
                       "options given beside it override its values"},

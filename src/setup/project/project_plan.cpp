@@ -216,7 +216,7 @@ public:
             records.append(record);
         for (const ProjectRecord* record : records) {
             for (const RecordedFile& file : record->files) {
-                if (file.platform != platform || written.contains(file.path))
+                if (file.platform != platform || written.contains(file.path) || state_.IsYours(file.path))
                     continue;
                 if (state_.KeptEntry(file.path) && !result_.record.Kept(file.path)) {
                     Restore(file.path);
@@ -226,7 +226,8 @@ public:
                 }
             }
             for (const RecordedFile& kept : record->kept)
-                if (kept.platform == platform && !result_.record.Kept(kept.path) && !written.contains(kept.path))
+                if (kept.platform == platform && !result_.record.Kept(kept.path) && !written.contains(kept.path)
+                    && !state_.IsYours(kept.path))
                     Restore(kept.path);
             for (const EditedFile& file : record->edited) {
                 if (file.platform != platform || edited.contains(file.path) || result_.restored.contains(file.path))
@@ -266,6 +267,25 @@ void AddOwnFiles(const ProjectState& state, ProjectPlan& result)
     plan.otherVariants.removeDuplicates();
 }
 
+// The files of Quorrin's that the user keeps as theirs: the record's that
+// still stand, and those the request names.
+QSet<QString> YoursOf(const ProjectState& state, const ExportRequest& request, const SettingNamer& name)
+{
+    QSet<QString> yours;
+    for (const RecordedFile& file : state.Record().yours)
+        if (state.Current(file.path))
+            yours.insert(file.path);
+    const QDir root(QDir::current().absoluteFilePath(state.Root()));
+    for (const QString& given : request.keep) {
+        const QString path = QDir::cleanPath(root.relativeFilePath(QDir::current().absoluteFilePath(given)));
+        if ((!state.IsOurs(path) && !state.Record().Yours(path)) || !state.Current(path))
+            throw SplashError::Usage(QStringLiteral("%1 \"%2\": that is no file Quorrin wrote in \"%3\".")
+                                         .arg(name(SettingId::Keep), Native(given), Native(state.Root())));
+        yours.insert(path);
+    }
+    return yours;
+}
+
 } // namespace
 
 ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const PictureMap& pictures,
@@ -290,8 +310,11 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         if (found(platform) && (preset == ExportLayout::All || preset == platform))
             result.covered.append(platform);
     }
-    const ProjectState state(rootPath, layout, ReadProjectRecord(rootPath, layout));
+    ProjectState state(rootPath, layout, ReadProjectRecord(rootPath, layout));
     result.before = state.Record();
+    state.SetYours(YoursOf(state, request, name));
+    if (request.projectAction == ProjectAction::Check)
+        state.CollectConflicts(); // a check names them all
     if (state.Unfinished() && preset != ExportLayout::All)
         throw SplashError::Usage(QStringLiteral("An earlier run into \"%1\" was stopped before it finished: run it "
                                                 "again for every platform (without %2), or take it out with %3.")
@@ -301,6 +324,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     ExportRequest base = request;
     base.project.clear();
     base.webIndex.clear();
+    base.keep.clear();
     base.projectAction = ProjectAction::Write;
     base.exportFolder.clear();
     base.sizesFile.clear();
@@ -376,6 +400,13 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
     for (const auto& [path, contents] : wiring.ownFiles)
         merged.texts.append(TextFile{path, contents, QByteArray()});
+    // The user's versions stay as they are.
+    merged.items.removeIf([&](const ExportItem& item) { return state.IsYours(item.relativePath); });
+    merged.texts.removeIf([&](const TextFile& text) { return state.IsYours(text.relativePath); });
+    merged.otherVariants.removeIf([&](const QString& path) { return state.IsYours(path); });
+    for (const QString& path : state.Yours())
+        if (!record.Yours(path))
+            record.yours.append(RecordedFile{path, PlatformOfPath(layout, path), state.CurrentHash(path)});
     const auto platform = [&](const QString& path) { return platformOf.value(path, PlatformOfPath(layout, path)); };
     QStringList written = RelativePaths(merged.items);
     for (const TextFile& text : merged.texts)
@@ -428,6 +459,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     for (const ExportLayout each : planned)
         changes.Undo(each, writtenSet, editedNow);
     AddOwnFiles(state, result);
+    result.conflicts = state.Conflicts();
     return result;
 }
 
@@ -435,8 +467,12 @@ ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
 {
     ProjectPlan result;
     result.layout = FindProject(rootPath, webIndex);
-    const ProjectState state(rootPath, result.layout, ReadProjectRecord(rootPath, result.layout));
+    ProjectState state(rootPath, result.layout, ReadProjectRecord(rootPath, result.layout));
     result.before = state.Record();
+    QSet<QString> yours;
+    for (const RecordedFile& file : state.Record().yours)
+        yours.insert(file.path);
+    state.SetYours(yours);
     result.removal = true;
     result.plan.folder = rootPath;
     result.plan.keepUnchanged = true;

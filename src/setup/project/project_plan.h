@@ -26,7 +26,8 @@ struct ProjectPlan {
     QStringList staleKept;        // kept copies to remove once the record no longer names them
     bool firstRecord = false;     // the run makes .quorrin
     bool adopted = false;
-    bool removal = false;         // the plan takes Quorrin's work out, and .quorrin with it         // no record was there: Quorrin's own work recognised by its names and markers
+    bool removal = false;
+    QList<std::pair<QString, QString>> conflicts; // a check's: files of Quorrin's changed by hand, and why         // the plan takes Quorrin's work out, and .quorrin with it         // no record was there: Quorrin's own work recognised by its names and markers
 };
 
 // The plan of the request's export into its project: the platforms

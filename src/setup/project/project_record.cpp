@@ -90,9 +90,11 @@ QJsonObject EditedJson(const EditedFile& file)
 
 QJsonObject RecordJson(const ProjectRecord& record)
 {
-    QJsonArray files, kept, edited;
+    QJsonArray files, kept, edited, yours;
     for (const RecordedFile& file : record.files)
         files.append(FileJson(file));
+    for (const RecordedFile& file : record.yours)
+        yours.append(FileJson(file));
     for (const RecordedFile& file : record.kept)
         kept.append(FileJson(file));
     for (const EditedFile& file : record.edited)
@@ -111,7 +113,8 @@ QJsonObject RecordJson(const ProjectRecord& record)
                        {QStringLiteral("platforms"), platforms},
                        {QStringLiteral("files"), files},
                        {QStringLiteral("kept"), kept},
-                       {QStringLiteral("edited"), edited}};
+                       {QStringLiteral("edited"), edited},
+                       {QStringLiteral("yours"), yours}};
     if (record.previous)
         object.insert(QStringLiteral("unfinished"), RecordJson(*record.previous));
     return object;
@@ -148,6 +151,8 @@ struct RecordReader {
             record.files.append(File(file));
         for (const QJsonValue& file : object.value(QStringLiteral("kept")).toArray())
             record.kept.append(File(file));
+        for (const QJsonValue& file : object.value(QStringLiteral("yours")).toArray())
+            record.yours.append(File(file));
         for (const QJsonValue& value : object.value(QStringLiteral("edited")).toArray()) {
             const QJsonObject entry = value.toObject();
             EditedFile file;
@@ -219,6 +224,11 @@ const EditedFile* ProjectRecord::Edited(const QString& path) const
     return Find(edited, path);
 }
 
+const RecordedFile* ProjectRecord::Yours(const QString& path) const
+{
+    return Find(yours, path);
+}
+
 ProjectRecord ProjectRecord::Without(ExportLayout platform) const
 {
     ProjectRecord rest;
@@ -226,6 +236,7 @@ ProjectRecord ProjectRecord::Without(ExportLayout platform) const
     std::copy_if(files.cbegin(), files.cend(), std::back_inserter(rest.files), other);
     std::copy_if(kept.cbegin(), kept.cend(), std::back_inserter(rest.kept), other);
     std::copy_if(edited.cbegin(), edited.cend(), std::back_inserter(rest.edited), other);
+    std::copy_if(yours.cbegin(), yours.cend(), std::back_inserter(rest.yours), other);
     rest.platforms = platforms;
     rest.platforms.remove(platform);
     return rest;

@@ -61,6 +61,7 @@ struct ProjectRecord {
     QList<RecordedFile> files; // written whole
     QList<RecordedFile> kept;  // the project's own files kept under kKeptFolder
     QList<EditedFile> edited;
+    QList<RecordedFile> yours; // files of Quorrin's that the user changed and keeps (--keep): never written or removed
     QMap<ExportLayout, PlatformState> platforms;
     // Set while a run or a removal is under way: the record before it. A run
     // that was stopped leaves the project between the two.
@@ -70,6 +71,7 @@ struct ProjectRecord {
     const RecordedFile* File(const QString& path) const;
     const RecordedFile* Kept(const QString& path) const;
     const EditedFile* Edited(const QString& path) const;
+    const RecordedFile* Yours(const QString& path) const;
     // The entries of other platforms than platform, kept as they are.
     ProjectRecord Without(ExportLayout platform) const;
 };

@@ -125,7 +125,7 @@ QList<const EditedFile*> ProjectState::EditedEntries(const QString& path) const
 
 bool ProjectState::IsOurs(const QString& path) const
 {
-    if (!FileEntries(path).isEmpty())
+    if (!FileEntries(path).isEmpty() || yours_.contains(path))
         return true;
     return adopting_ && NamedAsOurs(layout_, path) && IsQuorrinPath(layout_, path);
 }
@@ -149,7 +149,7 @@ std::optional<QByteArray> ProjectState::KeptBytes(const QString& path) const
 void ProjectState::CheckOurs(const QString& path) const
 {
     const QList<const RecordedFile*> entries = FileEntries(path);
-    if (entries.isEmpty())
+    if (entries.isEmpty() || yours_.contains(path))
         return;
     const std::optional<QByteArray> bytes = Current(path);
     if (!bytes)
@@ -160,11 +160,15 @@ void ProjectState::CheckOurs(const QString& path) const
             return;
     if (const RecordedFile* kept = KeptEntry(path); kept && kept->hash == now)
         return; // the project's own, put back by a run that did not finish
-    throw SplashError(QStringLiteral("\"%1\" was changed since Quorrin wrote it, so Quorrin neither replaces nor "
-                                     "removes it. Delete it to let Quorrin write it again, or move your version "
-                                     "aside and put it back after the run. Nothing was changed.")
-                          .arg(Native(path)),
-                      QString(), ErrorKind::Conflict);
+    const QString message = QStringLiteral("\"%1\" was changed since Quorrin wrote it, so Quorrin neither replaces "
+                                           "nor removes it. Delete it to let Quorrin write it again, or keep yours with "
+                                           "--keep %2. Nothing was changed.")
+                                .arg(Native(path), QDir(root_).filePath(path));
+    if (!collecting_)
+        throw SplashError(message, QString(), ErrorKind::Conflict);
+    const std::pair<QString, QString> conflict{path, QStringLiteral("%1 was changed by hand since Quorrin wrote it").arg(path)};
+    if (!conflicts_.contains(conflict))
+        conflicts_.append(conflict);
 }
 
 std::optional<ProjectText> ProjectState::Clean(const QString& path) const
@@ -276,6 +280,9 @@ bool ProjectState::IsCurrent(ExportLayout platform, const ContentHash& setup) co
     for (const EditedFile& file : record_.edited)
         if (file.platform == platform && (file.edited.isEmpty() || CurrentHash(file.path) != file.edited))
             return false;
+    for (const RecordedFile& file : record_.yours)
+        if (file.platform == platform && !Current(file.path))
+            return false; // deleted, for Quorrin to write again
     return true;
 }
 

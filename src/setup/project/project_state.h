@@ -46,8 +46,14 @@ public:
     // The clean view for the wiring, noting into reads what it reads.
     ProjectFiles Files(WiringReads* reads) const;
 
+    // The files of Quorrin's that the user keeps as theirs: neither written
+    // nor removed, nor taken for the project's own.
+    void SetYours(QSet<QString> yours) { yours_ = std::move(yours); }
+    bool IsYours(const QString& path) const { return yours_.contains(path); }
+    const QSet<QString>& Yours() const { return yours_; }
+
     // Whether the file at path is Quorrin's own: written by it (or, without
-    // a record, named so).
+    // a record, named so), or the user's version of one.
     bool IsOurs(const QString& path) const;
     // The record's entry of the file Quorrin wrote at path, of the run's
     // record or, after an unfinished run, of the one before it.
@@ -59,6 +65,10 @@ public:
     // Quorrin wrote, is neither what it wrote nor the project's own file it
     // kept: the user's work, which is never replaced or removed.
     void CheckOurs(const QString& path) const;
+    // From now on CheckOurs notes what it finds, for a check to report, and
+    // throws nothing.
+    void CollectConflicts() { collecting_ = true; }
+    const QList<std::pair<QString, QString>>& Conflicts() const { return conflicts_; }
 
     // Whether the platform stands as the record says a run with this setup
     // left it: nothing to make there.
@@ -71,6 +81,9 @@ private:
     ProjectLayout layout_;
     ProjectRecord record_;
     bool adopting_ = false;
+    QSet<QString> yours_;
+    bool collecting_ = false;
+    mutable QList<std::pair<QString, QString>> conflicts_;
     mutable QHash<QString, std::optional<QByteArray>> current_;
 };
 
