@@ -379,6 +379,10 @@ private slots:
         QTest::newRow("a page in UTF-16") << false << "index.html" << QByteArray("\xff\xfe<\0h\0", 6) << "UTF-16";
         QTest::newRow("styles that are a link") << false << styles << QByteArray("link:shared-styles.xml")
                                                 << "is a symbolic link";
+        QTest::newRow("an Info.plist outside the project")
+            << false << "ios/App/App.xcodeproj/project.pbxproj"
+            << QByteArray("replace:INFOPLIST_FILE = App/Info.plist;\nINFOPLIST_FILE = ../../../outside/Info.plist;")
+            << "outside the project";
     }
 
     void refused()
@@ -397,6 +401,13 @@ private slots:
             const QString target = dir.path() + u'/' + QString::fromUtf8(contents.mid(5));
             QVERIFY(QFile::rename(path, target));
             QVERIFY(QFile::link(target, path));
+        } else if (contents.startsWith("replace:")) {
+            const QList<QByteArray> parts = contents.mid(8).split('\n');
+            QByteArray text = Read(path);
+            QVERIFY(text.contains(parts[0]));
+            Replace(path, text.replace(parts[0], parts[1]));
+            QDir().mkpath(dir.path() + QStringLiteral("/outside"));
+            QFile::copy(project + QStringLiteral("/ios/App/App/Info.plist"), dir.path() + QStringLiteral("/outside/Info.plist"));
         } else if (file == kRecordFile) {
             QJsonObject record = QJsonDocument::fromJson(Read(path)).object();
             QJsonArray files = record[QStringLiteral("files")].toArray();
@@ -499,6 +510,8 @@ private slots:
         QTest::newRow("styles with a byte order mark") << "android/app/src/main/res/values/styles.xml" << QByteArray("<?xml")
                                                        << QByteArray("\xef\xbb\xbf<?xml");
         QTest::newRow("a CR LF property list") << "ios/App/App/Info.plist" << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("a byte order mark before Latin-1") << "index.html" << QByteArray("<!DOCTYPE html>")
+                                                         << QByteArray("\xef\xbb\xbf<!DOCTYPE html><!-- \xe9 -->");
         QTest::newRow("a page without a last line end") << "index.html" << QByteArray("</html>\n") << QByteArray("</html>");
     }
 

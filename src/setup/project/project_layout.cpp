@@ -70,6 +70,12 @@ std::optional<IosProject> FindIos(const QDir& root)
         const QString base = QFileInfo(project).path();
         QString plist = QDir::cleanPath((base == u"." ? QString() : base + u'/') + setting);
         plist.replace(QStringLiteral("$(SRCROOT)/"), QString());
+        plist = QDir::cleanPath(plist);
+        if (plist.startsWith(QStringLiteral("../")) || plist == u".." || QDir::isAbsolutePath(plist))
+            throw SplashError(QStringLiteral("\"%1\" names the app's Info.plist \"%2\", outside the project: Quorrin "
+                                             "edits files of the project only. Nothing was changed.")
+                                  .arg(Native(pbxproj), Native(setting)),
+                              QString(), ErrorKind::Conflict);
         if (!IsFile(root, plist))
             throw SplashError(QStringLiteral("\"%1\" names the app's Info.plist \"%2\", which is not there.")
                                   .arg(Native(pbxproj), Native(plist)));

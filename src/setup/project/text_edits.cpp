@@ -27,8 +27,13 @@ TextEdit TextEdit::FromJson(const QJsonObject& object)
 
 ProjectText DecodeProjectText(const QString& path, const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return ProjectText{QString::fromUtf8(bytes.mid(3)), TextEncoding::Utf8Bom};
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(bytes.mid(3));
+        if (!decoder.hasError())
+            return ProjectText{text, TextEncoding::Utf8Bom};
+        return ProjectText{QString::fromLatin1(bytes), TextEncoding::Bytes}; // a mark, then no UTF-8
+    }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
         throw SplashError(QStringLiteral("The project's \"%1\" is in UTF-16 or UTF-32, which Quorrin does not edit. "
                                          "Save it as UTF-8, then export again. Nothing was changed.")
