@@ -52,7 +52,7 @@ private slots:
                               << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/HelloWorld"}
                               << QStringList{v31, "name=\"Theme.App.SplashScreen\" parent=\"AppTheme\"",
                                              "ios/HelloWorld/Info.plist", "<key>UILaunchScreen</key>"};
-        QTest::newRow("Flutter, icons") << "flutter" << QStringList{"--web-path", "/app/splash/", "--icons"}
+        QTest::newRow("Flutter, icons") << "flutter" << QStringList{"--web-path", "/app/", "--icons"}
                                  << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/Runner",
                                                 "Found Web: web/index.html"}
                                  << QStringList{nightV31, "parent=\"@android:style/Theme.Black.NoTitleBar\"",

@@ -512,6 +512,8 @@ private slots:
         QTest::newRow("a CR LF property list") << "ios/App/App/Info.plist" << QByteArray("\n") << QByteArray("\r\n");
         QTest::newRow("a byte order mark before Latin-1") << "index.html" << QByteArray("<!DOCTYPE html>")
                                                          << QByteArray("\xef\xbb\xbf<!DOCTYPE html><!-- \xe9 -->");
+        QTest::newRow("two byte order marks") << "index.html" << QByteArray("<!DOCTYPE html>")
+                                              << QByteArray("\xef\xbb\xbf\xef\xbb\xbf<!DOCTYPE html>");
         QTest::newRow("a page without a last line end") << "index.html" << QByteArray("</html>\n") << QByteArray("</html>");
     }
 
@@ -535,7 +537,7 @@ private slots:
         if (to.contains('\xe9'))
             QVERIFY(wired.contains(to));
         if (to.startsWith("\xef\xbb\xbf"))
-            QVERIFY(wired.startsWith("\xef\xbb\xbf") && !wired.mid(3).contains("\xef\xbb\xbf"));
+            QVERIFY(wired.startsWith(to));
         if (to == "\r\n")
             QCOMPARE(wired.count("\r\n"), wired.count('\n'));
         QCOMPARE(Quorrin({"--project", project, "--remove"}).code, 0);

@@ -140,6 +140,9 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
         if (!json)
             out << "Wiring " << line << '\n';
     }
+    if (progress.warning)
+        for (const QString& warning : project.plan.warnings)
+            progress.warning(warning);
     if (action == ProjectAction::Check)
         return Check(root, project, out, json, report);
     if (dryRun) {

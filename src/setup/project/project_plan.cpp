@@ -42,8 +42,10 @@ ExportRequest PlatformRequest(const ExportRequest& base, ExportLayout layout)
 {
     ExportRequest platform = base;
     platform.preset = layout;
-    if (layout == ExportLayout::Web && !platform.webPath)
-        platform.webPath = QStringLiteral("splash/"); // beside index.html
+    // The pictures go into splash/ beside the page: a link is the app's
+    // base path, then their path from the page.
+    if (layout == ExportLayout::Web)
+        platform.webPath = platform.webPath.value_or(QString()) + QStringLiteral("splash/");
     if (layout != ExportLayout::Web)
         platform.webPath.reset();
     if (layout != ExportLayout::Android) { // Android's own, which the other platforms refuse
@@ -97,11 +99,13 @@ struct Trees {
     const SettingNamer& name;
     ExportPlan merged;
     QMap<QString, ExportLayout> platformOf; // every path a tree writes or removes
+    QMap<ExportLayout, QStringList> warnings;
     QByteArray webPage, webIcons;
 
     void Add(ExportLayout platform, const QString& prefix, const std::function<QString(QString)>& rename)
     {
         ExportPlan plan = PlanExport(PlatformRequest(base, platform), loaded, in, name);
+        warnings[platform] += plan.warnings;
         const auto place = [&](const QString& path) {
             const QString placed = prefix + rename(path);
             platformOf.insert(placed, platform);
@@ -338,6 +342,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         const ContentHash setup = SetupHash(PlatformRequest(base, platform), layout, pictures);
         if (state.IsCurrent(platform, setup)) {
             result.current.append(platform);
+            result.plan.warnings += state.Record().platforms.value(platform).warnings;
             continue;
         }
         record = record.Without(platform);
@@ -356,11 +361,13 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         for (const auto& [id, path] : PictureFiles(request))
             if (!path.isEmpty())
                 loaded.insert(id, LoadPicture(path));
-    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}};
+    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}, {}};
     trees.merged.folder = rootPath;
     trees.merged.keepUnchanged = true;
-    for (const ExportLayout platform : planned)
+    for (const ExportLayout platform : planned) {
         trees.AddPlatform(platform);
+        record.platforms[platform].warnings = trees.warnings.value(platform);
+    }
 
     Wiring wiring;
     QMap<QString, ExportLayout> platformOf = trees.platformOf;
@@ -396,7 +403,9 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
 
     // What Quorrin writes whole, and what of the project's it replaces.
     ExportPlan& merged = result.plan;
+    const QStringList currentWarnings = merged.warnings;
     merged = std::move(trees.merged);
+    merged.warnings = currentWarnings + merged.warnings;
     AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
     for (const auto& [path, contents] : wiring.ownFiles)
         merged.texts.append(TextFile{path, contents, QByteArray()});

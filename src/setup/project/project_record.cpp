@@ -105,7 +105,9 @@ QJsonObject RecordJson(const ProjectRecord& record)
         for (auto file = it->read.cbegin(); file != it->read.cend(); ++file)
             read.insert(file.key(), QString::fromLatin1(file.value()));
         platforms.insert(PlatformKey(it.key()),
-                         QJsonObject{{QStringLiteral("setup"), QString::fromLatin1(it->setup)}, {QStringLiteral("read"), read}});
+                         QJsonObject{{QStringLiteral("setup"), QString::fromLatin1(it->setup)},
+                                     {QStringLiteral("read"), read},
+                                     {QStringLiteral("warnings"), QJsonArray::fromStringList(it->warnings)}});
     }
     QJsonObject object{{QStringLiteral("version"), kRecordVersion},
                        {QStringLiteral("about"), QStringLiteral("What Quorrin wrote and changed in this project; "
@@ -190,6 +192,8 @@ struct RecordReader {
             const QJsonObject read = it->toObject().value(QStringLiteral("read")).toObject();
             for (auto file = read.constBegin(); file != read.constEnd(); ++file)
                 state.read.insert(file.key(), file->toString().toLatin1());
+            for (const QJsonValue& warning : it->toObject().value(QStringLiteral("warnings")).toArray())
+                state.warnings.append(warning.toString());
             record.platforms.insert(*platform, state);
         }
         if (object.contains(QStringLiteral("unfinished"))) {

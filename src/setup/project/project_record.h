@@ -53,6 +53,7 @@ struct EditedFile {
 struct PlatformState {
     ContentHash setup;                // the platform's request, its pictures' bytes and the layout
     QMap<QString, ContentHash> read;  // project files (and folders, ending in "/") its wiring read, as the run left them
+    QStringList warnings;             // what the run that made it warned of, said again by a run that finds it current
     bool operator==(const PlatformState&) const = default;
 };
 

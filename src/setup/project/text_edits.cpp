@@ -28,7 +28,7 @@ TextEdit TextEdit::FromJson(const QJsonObject& object)
 ProjectText DecodeProjectText(const QString& path, const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString text = decoder(bytes.mid(3));
         if (!decoder.hasError())
             return ProjectText{text, TextEncoding::Utf8Bom};
@@ -39,7 +39,7 @@ ProjectText DecodeProjectText(const QString& path, const QByteArray& bytes)
                                          "Save it as UTF-8, then export again. Nothing was changed.")
                               .arg(QDir::toNativeSeparators(path)),
                           QString(), ErrorKind::Input);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (!decoder.hasError())
         return ProjectText{text, TextEncoding::Utf8};
