@@ -32,11 +32,14 @@ private slots:
         // Android's own options beside the other platforms'.
         QTest::newRow("Capacitor, a colour") << "capacitor"
                                              << QStringList{"--background-color", "#1E2A44", "--branding",
-                                                            QUORRIN_TEST_PICTURES "/png.png"}
+                                                            QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color",
+                                                            "#FFFFFF"}
                                              << QStringList{"Found Android: android/app/src/main",
                                                             "Found iOS: ios/App/App", "Found Web: index.html"}
                                              << QStringList{androidx, "<item name=\"windowSplashScreenAnimatedIcon\">",
-                                                            androidx, "<item name=\"windowSplashScreenBrandingImage\">",
+                                                            androidx, "parent=\"Theme.SplashScreen.IconBackground\"",
+                                                            v31, "<item name=\"android:windowSplashScreenBrandingImage\">",
+                                                            v31, "parent=\"Theme.SplashScreen.IconBackground\"",
                                                             "ios/App/App/Info.plist", "<key>UILaunchScreen</key>",
                                                             "index.html", "href=\"splash/apple-splash-1320-2868.png\""};
         QTest::newRow("React Native, dark") << "react-native" << QStringList{"--dark-background-color", "black"}

@@ -92,6 +92,8 @@ void PrintJson(QTextStream& out, const Report& report, int code, double seconds)
         document.insert(QStringLiteral("diff"), report.project.diff);
     if (!report.project.problems.isEmpty())
         document.insert(QStringLiteral("problems"), report.project.problems);
+    if (!report.project.nextSteps.isEmpty())
+        document.insert(QStringLiteral("nextSteps"), report.project.nextSteps);
     out << QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -157,6 +157,10 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
     }
     if (CommitProject(project, progress) == ExportEnd::Cancelled)
         return kStopped;
+    for (const QString& step : project.nextSteps)
+        report.nextSteps.append(step);
+    if (!project.nextSteps.isEmpty() && !json)
+        out << "Next:\n  " << project.nextSteps.join(QStringLiteral("\n  ")) << '\n';
     if (project.firstRecord && !json) {
         qint64 keptBytes = 0;
         for (const TextFile& text : project.plan.texts)

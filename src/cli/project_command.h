@@ -17,6 +17,7 @@ struct ProjectReport {
     QJsonArray wiring;
     QString diff;
     QJsonArray problems;
+    QJsonArray nextSteps;
 };
 
 // The exit code of a run stopped by a signal, which left the project as it was.

@@ -135,6 +135,22 @@ QList<std::pair<QString, QString>> LaunchItems(const AndroidWiringInputs& inputs
     return items;
 }
 
+QList<std::pair<QString, QString>> Prefixed(QList<std::pair<QString, QString>> items, const QString& prefix)
+{
+    for (auto& item : items)
+        item.first.prepend(prefix);
+    return items;
+}
+
+EditedText& EditOf(Wiring& wiring, const StyleDefinition& style)
+{
+    for (EditedText& text : wiring.edited)
+        if (text.File() == style.file)
+            return text;
+    wiring.edited.append(EditedText(style.file, style.text));
+    return wiring.edited.last();
+}
+
 QString ItemLines(const QList<std::pair<QString, QString>>& items, const QString& prefix, const QString& indent)
 {
     QString lines;
@@ -160,21 +176,16 @@ void AddItems(const StyleDefinition& style, const QString& theme, const QList<st
     const bool ownLine = at > style.bodyStart && style.text.mid(at, style.bodyEnd - at).trimmed().isEmpty();
     const QString block = (ownLine ? QString() : QStringLiteral("\n")) + indent + BeginMarker("<!--", "-->") + u'\n'
                           + ItemLines(items, prefix, indent) + indent + EndMarker("<!--", "-->") + u'\n';
-    EditedText* edited = nullptr;
-    for (EditedText& text : wiring.edited)
-        if (text.File() == style.file)
-            edited = &text;
-    if (!edited) {
-        wiring.edited.append(EditedText(style.file, style.text));
-        edited = &wiring.edited.last();
-    }
-    edited->Insert(ownLine ? at : style.bodyEnd, block);
+    EditOf(wiring, style).Insert(ownLine ? at : style.bodyEnd, block);
 }
 
-// A copy of the theme for a qualified folder, with the items added.
-QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QList<std::pair<QString, QString>>& items)
+// A copy of the theme for a qualified folder, with the items added (their
+// names as given) and, where given, another parent.
+QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QList<std::pair<QString, QString>>& items,
+                     const QString& newParent = QString())
 {
-    const QString parent = from.parent.isEmpty() ? QString() : QStringLiteral(" parent=\"%1\"").arg(from.parent);
+    const QString parentName = newParent.isEmpty() ? from.parent : newParent;
+    const QString parent = parentName.isEmpty() ? QString() : QStringLiteral(" parent=\"%1\"").arg(parentName);
     QString body = from.text.mid(from.bodyStart, from.bodyEnd - from.bodyStart);
     while (body.endsWith(u' ') || body.endsWith(u'\t'))
         body.chop(1);
@@ -187,9 +198,51 @@ QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QL
                              .arg(from.file)
                          + (from.resourcesTag.isEmpty() ? QStringLiteral("<resources>") : from.resourcesTag) + u'\n'
                          + QStringLiteral("    <style name=\"%1\"%2>").arg(theme, parent) + body
-                         + ItemLines(items, QStringLiteral("android:"), QStringLiteral("        "))
+                         + ItemLines(items, QString(), QStringLiteral("        "))
                          + QStringLiteral("    </style>\n</resources>\n");
     return text.toUtf8();
+}
+
+// The androidx launch theme: its items set on it; Android 12's icon circle
+// through the parent that passes its colour on; the branding picture, which
+// androidx has no item for, in a definition of the theme for Android 12 and
+// later with the platform's item.
+void WireAndroidx(const QString& res, const StyleDefinition& base, const QString& theme,
+                  const AndroidWiringInputs& inputs, const ProjectFiles& files, Wiring& wiring)
+{
+    QList<std::pair<QString, QString>> items = LaunchItems(inputs);
+    items.removeIf([](const auto& item) { return item.first == u"windowSplashScreenBrandingImage"; });
+    AddItems(base, theme, items, QString(), wiring);
+    wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base.file));
+    static const QRegularExpression plainParent(QStringLiteral("^(@style/)?Theme\\.SplashScreen$"));
+    QString copyParent;
+    if (inputs.iconBackground && plainParent.match(base.parent).hasMatch()) {
+        const qsizetype tag = base.text.lastIndexOf(QStringLiteral("<style"), base.bodyStart);
+        const qsizetype at = base.text.indexOf(QStringLiteral("parent=\"%1\"").arg(base.parent), tag);
+        if (at >= 0 && at < base.bodyStart) {
+            copyParent = base.parent + QStringLiteral(".IconBackground");
+            EditOf(wiring, base).Replace(at, base.parent.size() + 9, QStringLiteral("parent=\"%1\"").arg(copyParent));
+            wiring.lines << QStringLiteral("Android: its parent %1, which shows the icon's circle").arg(copyParent);
+        }
+    }
+    if (!inputs.branding)
+        return;
+    items.append({QStringLiteral("android:windowSplashScreenBrandingImage"), QStringLiteral("@drawable/quorrin_splash_branding")});
+    const std::optional<StyleDefinition> night = FindStyleIn(res + QStringLiteral("/values-night"), theme, files);
+    for (const bool dark : {false, true}) {
+        if (dark && !night)
+            continue;
+        const QString folder = res + (dark ? QStringLiteral("/values-night-v31") : QStringLiteral("/values-v31"));
+        if (const std::optional<StyleDefinition> defined = FindStyleIn(folder, theme, files)) {
+            AddItems(*defined, theme, {items.last()}, QString(), wiring);
+            wiring.lines << QStringLiteral("Android: the branding picture on %1 in %2").arg(theme, Native(defined->file));
+        } else {
+            const QString file = folder + QStringLiteral("/quorrin_splash_theme.xml");
+            wiring.ownFiles.append({file, ThemeCopy(dark ? *night : base, theme, items, copyParent)});
+            wiring.lines << QStringLiteral("Android: the branding picture on %1 for Android 12 and later in %2")
+                                .arg(theme, Native(file));
+        }
+    }
 }
 
 } // namespace
@@ -216,8 +269,7 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
         parent = next ? next->parent : QString();
     }
     if (parent.contains(QStringLiteral("Theme.SplashScreen"))) {
-        AddItems(*base, theme, items, QString(), wiring);
-        wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base->file));
+        WireAndroidx(res, *base, theme, inputs, files, wiring);
         return;
     }
 
@@ -234,7 +286,7 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
             wiring.lines << QStringLiteral("Android: the launch theme %1 in %2").arg(theme, Native(defined->file));
         } else {
             const QString file = folder + QStringLiteral("/quorrin_splash_theme.xml");
-            wiring.ownFiles.append({file, ThemeCopy(dark && night ? *night : *base, theme, items)});
+            wiring.ownFiles.append({file, ThemeCopy(dark && night ? *night : *base, theme, Prefixed(items, QStringLiteral("android:")))});
             wiring.lines << QStringLiteral("Android: the launch theme %1 for Android 12 and later in %2")
                                 .arg(theme, Native(file));
         }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QSet>
@@ -469,7 +471,36 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         changes.Undo(each, writtenSet, editedNow);
     AddOwnFiles(state, result);
     result.conflicts = state.Conflicts();
+    if (planned.contains(ExportLayout::Ios))
+        result.nextSteps << QStringLiteral("iOS keeps the launch screen it showed last until the app is deleted: "
+                                           "delete the app from the device or simulator, then install it again.");
+    if (IsExpoGenerated(rootPath))
+        result.nextSteps << QStringLiteral("This Expo app's android/ and ios/ are made anew by `npx expo prebuild "
+                                           "--clean` (git ignores them): run Quorrin again after each prebuild.");
     return result;
+}
+
+bool IsExpoGenerated(const QString& rootPath)
+{
+    const QDir root(rootPath);
+    const auto json = [&](const QString& name) {
+        const std::optional<QByteArray> bytes = ReadProjectFile(rootPath, name);
+        return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
+    };
+    const QJsonObject package = json(QStringLiteral("package.json"));
+    const bool expo = package.value(QStringLiteral("dependencies")).toObject().contains(QStringLiteral("expo"))
+                      || package.value(QStringLiteral("devDependencies")).toObject().contains(QStringLiteral("expo"));
+    if (!expo || !json(QStringLiteral("app.json")).value(QStringLiteral("expo")).isObject())
+        return false;
+    const QString ignore = QString::fromUtf8(ReadProjectFile(rootPath, QStringLiteral(".gitignore")).value_or(QByteArray()));
+    const auto ignored = [&](const QString& folder) {
+        static const QRegularExpression line(QStringLiteral("^/?(android|ios)/?\\s*$"), QRegularExpression::MultilineOption);
+        for (QRegularExpressionMatchIterator it = line.globalMatch(ignore); it.hasNext();)
+            if (it.next().captured(1) == folder)
+                return true;
+        return !root.exists(folder);
+    };
+    return ignored(QStringLiteral("android")) && ignored(QStringLiteral("ios"));
 }
 
 ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)

@@ -27,7 +27,8 @@ struct ProjectPlan {
     bool firstRecord = false;     // the run makes .quorrin
     bool adopted = false;
     bool removal = false;
-    QList<std::pair<QString, QString>> conflicts; // a check's: files of Quorrin's changed by hand, and why         // the plan takes Quorrin's work out, and .quorrin with it         // no record was there: Quorrin's own work recognised by its names and markers
+    QList<std::pair<QString, QString>> conflicts; // a check's: files of Quorrin's changed by hand, and why
+    QStringList nextSteps;        // what the user must still do, one line each         // the plan takes Quorrin's work out, and .quorrin with it         // no record was there: Quorrin's own work recognised by its names and markers
 };
 
 // The plan of the request's export into its project: the platforms
@@ -44,6 +45,12 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullpt
 // changes (a binary file by its name and size) and a line for every file it
 // removes. pictures, when given, gets the pictures it writes.
 QString ProjectDiff(const ExportPlan& plan, QStringList* pictures = nullptr);
+
+// Whether the project is an Expo app whose android/ and ios/ folders are
+// made anew by `expo prebuild` (continuous native generation): package.json
+// depends on expo, app.json has an "expo" object, and the folders are not
+// there or are ignored by git.
+bool IsExpoGenerated(const QString& root);
 
 // The plan that takes Quorrin's work out of the project: every edit undone,
 // every file it wrote removed, the files it kept put back. Throws
