@@ -8,6 +8,9 @@
 #include <QXmlStreamReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -140,6 +143,179 @@ private slots:
         QVERIFY2(removal.code == 0, qPrintable(removal.err));
         QCOMPARE(Bytes(Tree(project)), Bytes(before));
         QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
+    }
+
+    // Android 11 and older show the launch theme's layer list: drawn as
+    // Android draws it (the colour, the background picture filling the
+    // screen, the logo centred at its size) on the tallest phone and on a
+    // tablet, the whole logo is there, undistorted.
+    void legacyLaunchScreen_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("background");
+        QTest::addColumn<QString>("theme"); // the file whose launch theme names the layer list
+        const QStringList colour{"--background-color", "#1E2A44"};
+        const QStringList picture{"--background", QUORRIN_TEST_PICTURES "/jpeg.jpg"};
+        QTest::newRow("Capacitor") << "capacitor" << colour << "values/styles.xml";
+        QTest::newRow("Expo, a picture") << "expo" << picture << "values/styles.xml";
+        QTest::newRow("Flutter, at night too") << "flutter" << colour << "values-night/styles.xml";
+    }
+
+    void legacyLaunchScreen()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, background);
+        QFETCH(QString, theme);
+        QTemporaryDir dir;
+        const QString project = CopyOfFixture(fixture, dir);
+        const Run run = Quorrin(QStringList{"--project", project, "--preset", "android", "--main",
+                                            QUORRIN_TEST_PICTURES "/png.png"} + background);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString res = project + QStringLiteral("/android/app/src/main/res/");
+        QVERIFY(Read(res + theme).contains("<item name=\"android:windowBackground\">@drawable/quorrin_launch_screen</item>")
+                || Read(res + theme).contains("<item name=\"android:background\">@drawable/quorrin_launch_screen</item>"));
+        QVERIFY2(!QFileInfo::exists(res + QStringLiteral("drawable-port-xxhdpi/splash.png")), "no picture that nothing shows");
+
+        // The layer list, read as Android reads it.
+        QXmlStreamReader xml(Read(res + QStringLiteral("drawable/quorrin_launch_screen.xml")));
+        QStringList layers;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && (xml.name() == u"item" || xml.name() == u"bitmap"))
+                for (const auto& attribute : xml.attributes())
+                    if (attribute.name() == u"drawable" || attribute.name() == u"src")
+                        layers << attribute.value().toString() + u' ' + xml.attributes().value("android:gravity").toString();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        const QByteArray colours = Read(res + QStringLiteral("values/quorrin_splash_colors.xml"));
+        const QColor screenColour(QString::fromUtf8(colours.mid(colours.indexOf("\">") + 2, 7)));
+        for (const QSize screen : {QSize(1080, 2520), QSize(1536, 2048)}) { // 9 : 21 and 3 : 4, xxhdpi
+            QImage shown(screen, QImage::Format_ARGB32_Premultiplied);
+            QImage logo;
+            QPainter painter(&shown);
+            for (const QString& layer : layers) {
+                const QString name = layer.section(u'/', 1).section(u' ', 0, 0);
+                if (layer.startsWith(QStringLiteral("@color/"))) {
+                    QCOMPARE(name, QStringLiteral("quorrin_splash_background"));
+                    painter.fillRect(shown.rect(), screenColour);
+                } else if (layer.endsWith(QStringLiteral(" fill"))) {
+                    painter.drawImage(shown.rect(), QImage(res + QStringLiteral("drawable-port-xxhdpi/") + name + ".png"));
+                } else {
+                    QVERIFY2(layer.endsWith(QStringLiteral(" center")), qPrintable(layer));
+                    logo = QImage(res + QStringLiteral("drawable-xxhdpi/") + name + ".png");
+                    QVERIFY(!logo.isNull());
+                    painter.drawImage((screen.width() - logo.width()) / 2, (screen.height() - logo.height()) / 2, logo);
+                }
+            }
+            painter.end();
+            // The logo's opaque pixels stand as they are in the picture, at
+            // its size: on the screen, whole, not stretched.
+            QVERIFY(!logo.isNull() && logo.width() <= screen.width() && logo.height() <= screen.height());
+            const QPoint at((screen.width() - logo.width()) / 2, (screen.height() - logo.height()) / 2);
+            int opaque = 0;
+            for (int y = 0; y < logo.height(); ++y)
+                for (int x = 0; x < logo.width(); ++x)
+                    if (qAlpha(logo.pixel(x, y)) == 255) {
+                        ++opaque;
+                        QCOMPARE(shown.pixel(at + QPoint(x, y)), logo.pixel(x, y));
+                    }
+            QVERIFY(opaque > 1000);
+        }
+    }
+
+    // The wired resource folder compiles and links with Android's own tool
+    // against the platform (Debian's aapt2 and framework, of Android 10: the
+    // -v31 folders, whose items are Android 12's, are read as XML only).
+    // What the template takes from its libraries (appcompat, androidx's
+    // Theme.SplashScreen and its items) is stubbed; Quorrin's own resources
+    // and any other Android 12 item must be there.
+    void androidResourcesLink_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("options");
+        const QString logo = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
+        const QStringList every{"--icons", "--branding", logo, "--icon-background-color", "#FFFFFF",
+                                "--dark-background-color", "#000000"};
+        QTest::newRow("Capacitor") << "capacitor" << every;
+        QTest::newRow("React Native") << "react-native" << every;
+        QTest::newRow("Expo, a picture") << "expo" << QStringList{"--background", QUORRIN_TEST_PICTURES "/jpeg.jpg"};
+        QTest::newRow("Flutter") << "flutter" << every;
+    }
+
+    void androidResourcesLink()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, options);
+        const QString aapt2 = QStringLiteral("/usr/bin/aapt2");
+        const QString framework = QStringLiteral("/usr/share/android-framework-res/framework-res.apk");
+        if (!QFileInfo::exists(aapt2) || !QFileInfo::exists(framework))
+            QSKIP("aapt2 and android-framework-res are not installed (scripts/install-deps --test installs them)");
+        QTemporaryDir dir;
+        const QString project = CopyOfFixture(fixture, dir);
+        const Run run = Quorrin(QStringList{"--project", project, "--preset", "android", "--main",
+                                            QUORRIN_TEST_PICTURES "/png.png"} + options);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString res = dir.filePath(QStringLiteral("res"));
+        CopyTree(project + QStringLiteral("/android/app/src/main/res"), res);
+        for (const QString& folder : QDir(res).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (folder.endsWith(QStringLiteral("-v31"))) {
+                for (const QString& file : QDir(res + u'/' + folder).entryList(QDir::Files)) {
+                    QXmlStreamReader xml(Read(res + u'/' + folder + u'/' + file));
+                    while (!xml.atEnd())
+                        xml.readNext();
+                    QVERIFY2(!xml.hasError(), qPrintable(folder + u'/' + file));
+                }
+                QVERIFY(QDir(res + u'/' + folder).removeRecursively());
+            }
+        QFile manifest(dir.filePath(QStringLiteral("AndroidManifest.xml")));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write("<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" package=\"org.example.app\">"
+                       "<application/></manifest>");
+        manifest.close();
+        const auto tool = [&](const QStringList& arguments) {
+            QProcess process;
+            process.start(aapt2, arguments);
+            process.waitForFinished(120000);
+            return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+        };
+        const auto [compiled, compileErrors] = tool({"compile", "--dir", res, "-o", dir.filePath("res.zip")});
+        QVERIFY2(compiled == 0, qPrintable(compileErrors));
+
+        // The template's libraries, stubbed as the linker asks for them.
+        static const QStringList androidx{"windowSplashScreenBackground", "windowSplashScreenAnimatedIcon",
+                                          "windowSplashScreenIconBackgroundColor", "windowSplashScreenAnimationDuration"};
+        static const QRegularExpression missing(QStringLiteral("resource (\\w+)/([\\w.]+) \\(aka"));
+        static const QRegularExpression attribute(QStringLiteral("style attribute 'attr/(\\w+) \\(aka"));
+        QStringList stubs;
+        QString errors;
+        for (int round = 0; round < 6; ++round) {
+            QDir().mkpath(dir.filePath("stubs/values"));
+            QFile file(dir.filePath("stubs/values/stubs.xml"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(("<resources>" + stubs.join(QString()) + "</resources>").toUtf8());
+            file.close();
+            QCOMPARE(tool({"compile", "--dir", dir.filePath("stubs"), "-o", dir.filePath("stubs.zip")}).first, 0);
+            const auto [linked, linkErrors] = tool({"link", "-o", dir.filePath("out.apk"), "-I", framework, "--manifest",
+                                                    manifest.fileName(), dir.filePath("res.zip"), dir.filePath("stubs.zip")});
+            errors = linkErrors;
+            if (linked == 0)
+                break;
+            for (QRegularExpressionMatchIterator it = missing.globalMatch(linkErrors); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                const QString type = match.captured(1), name = match.captured(2);
+                QVERIFY2(!name.startsWith(QStringLiteral("quorrin_")), qPrintable(linkErrors)); // Quorrin's own
+                stubs << (type == u"style"    ? QStringLiteral("<style name=\"%1\"/>").arg(name)
+                          : type == u"string" ? QStringLiteral("<string name=\"%1\">x</string>").arg(name)
+                          : type == u"color"  ? QStringLiteral("<color name=\"%1\">#000000</color>").arg(name)
+                                              : QStringLiteral("<item type=\"%1\" name=\"%2\">#000000</item>").arg(type, name));
+            }
+            for (QRegularExpressionMatchIterator it = attribute.globalMatch(linkErrors); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                QVERIFY2(!name.startsWith(QStringLiteral("windowSplashScreen")) || androidx.contains(name),
+                         qPrintable(QStringLiteral("androidx has no item %1:\n%2").arg(name, linkErrors)));
+                stubs << QStringLiteral("<attr name=\"%1\" format=\"reference|color|boolean|integer|dimension\"/>").arg(name);
+            }
+            stubs.removeDuplicates();
+        }
+        QVERIFY2(QFileInfo::exists(dir.filePath("out.apk")), qPrintable(errors));
     }
 
     // A project file that cannot be parsed is named, and nothing changes.

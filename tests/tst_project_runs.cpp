@@ -369,8 +369,8 @@ private slots:
         QTest::addColumn<QString>("named");
         const QString styles = QStringLiteral("android/app/src/main/res/values/styles.xml");
         QTest::newRow("a picture replaced by hand")
-            << true << "android/app/src/main/res/drawable/splash.png" << QByteArray("my own splash")
-            << "\"android/app/src/main/res/drawable/splash.png\" was changed since Quorrin wrote it";
+            << true << "android/app/src/main/res/drawable-xxhdpi/quorrin_splash_icon.png" << QByteArray("my own icon")
+            << "\"android/app/src/main/res/drawable-xxhdpi/quorrin_splash_icon.png\" was changed since Quorrin wrote it";
         QTest::newRow("a theme of Quorrin's changed by hand")
             << true << "ios/App/App/Assets.xcassets/QuorrinSplashBackground.colorset/Contents.json"
             << QByteArray("{\"colors\": []}") << "QuorrinSplashBackground.colorset/Contents.json\" was changed";
@@ -441,7 +441,7 @@ private slots:
         const QString project = Template(QStringLiteral("capacitor"), dir.path());
         const QStringList options{"--main", kLogo, "--background-color", "#203040"};
         QCOMPARE(Quorrin(QStringList{"--project", project} + options).code, 0);
-        const QString picture = project + QStringLiteral("/android/app/src/main/res/drawable-land-hdpi/splash.png");
+        const QString picture = project + QStringLiteral("/android/app/src/main/res/drawable-hdpi/quorrin_splash_icon.png");
         Replace(picture, "my own");
         const QStringList other{"--main", kLogo, "--background-color", "#405060"};
         QCOMPARE(Quorrin(QStringList{"--project", project} + other).code, 1);

@@ -36,6 +36,7 @@ const QString kBrandingName = QStringLiteral("quorrin_splash_branding");
 const QString kBackgroundColourName = QStringLiteral("quorrin_splash_background");
 const QString kIconBackgroundColourName = QStringLiteral("quorrin_splash_icon_background");
 const QString kColoursFile = QStringLiteral("quorrin_splash_colors.xml");
+const QString kLaunchBackgroundName = QStringLiteral("quorrin_launch_background");
 
 double Aspect(const QImage& picture)
 {
@@ -67,6 +68,43 @@ void AddLegacyPictures(PresetTree& tree, bool ninePatch, bool withDark)
             }
         }
     }
+}
+
+// The background picture of each density and orientation, no logo.
+void AddLaunchBackgrounds(PresetTree& tree, bool withDark)
+{
+    for (const bool dark : {false, true}) {
+        if (dark && !withDark)
+            break;
+        for (const char* orientation : {"port", "land"}) {
+            const bool portrait = orientation[0] == 'p';
+            for (const Density& d : kDensities) {
+                const TSize size = portrait ? TSize{d.shortSide, d.longSide} : TSize{d.longSide, d.shortSide};
+                tree.pictures.append({TSplash{size, false},
+                                      QStringLiteral("res/drawable-%1%2-%3/%4.png")
+                                          .arg(QLatin1String(orientation), dark ? QStringLiteral("-night") : QString(),
+                                               QLatin1String(d.name), kLaunchBackgroundName),
+                                      Keyed(InputRole::AndroidBackground, dark)});
+            }
+        }
+    }
+}
+
+// The layer list a launch theme shows on Android 11 and older.
+QByteArray LaunchScreenXml(bool backgroundPicture, bool logo, const QString& version)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Written by Quorrin %1: the launch "
+                                 "screen of Android 11 and older, the background and then the logo at its size. -->\n"
+                                 "<layer-list xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+                                 "    <item android:drawable=\"@color/%2\" />\n")
+                      .arg(version, kBackgroundColourName);
+    if (backgroundPicture)
+        xml += QStringLiteral("    <item>\n        <bitmap android:gravity=\"fill\" android:src=\"@drawable/%1\" />\n    </item>\n")
+                   .arg(kLaunchBackgroundName);
+    if (logo)
+        xml += QStringLiteral("    <item>\n        <bitmap android:gravity=\"center\" android:src=\"@drawable/%1\" />\n    </item>\n")
+                   .arg(kIconName);
+    return (xml + QStringLiteral("</layer-list>\n")).toUtf8();
 }
 
 QByteArray ColoursXml(const QColor& background, const std::optional<QColor>& iconBackground, const QString& version)
@@ -148,7 +186,21 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
         tree.inputSets[set].narrowestScreen = kAndroidNarrowestScreen;
         tree.inputSets[set].widestScreen = kAndroidWidestScreen;
     }
-    AddLegacyPictures(tree, options.ninePatch, inputs.withDark);
+    const bool layers = options.launchLayers && !options.ninePatch;
+    if (layers) {
+        for (const bool dark : {false, true}) {
+            SplashInputs& background = tree.inputSets[Keyed(InputRole::AndroidBackground, dark)];
+            background = dark ? inputs.dark : inputs.light;
+            background.showMainImage = false;
+        }
+        if (!inputs.backgroundColor)
+            AddLaunchBackgrounds(tree, inputs.withDark);
+        tree.texts.append({QStringLiteral("res/drawable/%1.xml").arg(QLatin1String(kAndroidLaunchScreen)),
+                           LaunchScreenXml(!inputs.backgroundColor, inputs.light.showMainImage, options.version),
+                           QByteArray()});
+    } else {
+        AddLegacyPictures(tree, options.ninePatch, inputs.withDark);
+    }
 
     const bool iconBackground = inputs.iconBackgroundColor.has_value();
     const IconGeometry geometry = AndroidIconGeometry(iconBackground);
@@ -213,7 +265,7 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
                            QByteArray()});
     }
 
-    if (!options.ninePatch)
+    if (!options.ninePatch && !layers)
         tree.setup.append(QStringLiteral("Android 11 and older: a template that stretches its splash picture over the "
                                          "screen (Capacitor's FIT_XY, say) distorts it on most phones; %1 "
                                          "writes pictures of which only the background stretches.")

@@ -20,7 +20,15 @@ inline constexpr double kAndroidWidestScreen = 3.0 / 4.0;
 //   branding picture, and the colours as resources.
 // The names are Quorrin's own (quorrin_splash_*), so that no template's
 // resource is defined twice.
+// With options.launchLayers (and no nine-patch), Android 11 and older get
+// res/drawable/quorrin_launch_screen.xml instead of the full-screen
+// pictures: the background colour, or the background picture of each
+// density and orientation filling the screen, then Android 12's icon
+// centred at its size.
 void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options);
+
+// The layer list's resource name, for a launch theme's windowBackground.
+inline constexpr const char* kAndroidLaunchScreen = "quorrin_launch_screen";
 
 // The Android 12 icon's geometry in dp: the canvas side and the diameter of
 // the circle that masks it (288 and 192, or 240 and 160 with an icon

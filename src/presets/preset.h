@@ -58,6 +58,10 @@ struct PresetOptions {
     QString version;                // the program's, named in the files that say who wrote them
     QString webPath;                // put before every href of the web pictures ("/splash/"); empty: beside the HTML
     bool icons = false;             // the platforms' app icons too
+    // Android 11 and older: a layer list of the background and the logo at
+    // its size, which a launch theme shows undistorted on any screen, in
+    // place of the full-screen pictures (unless ninePatch).
+    bool launchLayers = false;
     // Only what a preview shows: the pictures and their inputs, not the
     // other variants' files that an export removes.
     bool picturesOnly = false;

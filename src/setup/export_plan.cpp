@@ -203,6 +203,7 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
                                                        .version = QStringLiteral(QUORRIN_VERSION),
                                                        .webPath = request.webPath.value_or(QString()),
                                                        .icons = request.icons,
+                                                       .launchLayers = purpose == PlanPurpose::Project,
                                                        .picturesOnly = purpose == PlanPurpose::Preview,
                                                        .name = name});
         plan.items = std::move(tree.pictures);

@@ -43,8 +43,9 @@ using PictureMap = QMap<SettingId, QImage>;
 // pictures stand in for the files the request names. Throws as MakePlan.
 // Its problems and warnings name the settings as name does. A preview's plan
 // holds the pictures and their inputs only: no text files and no other
-// variants' files to remove.
-enum class PlanPurpose { Export, Preview };
+// variants' files to remove. A project's plan gives Android 11 and older a
+// layer list that its launch theme shows, in place of full-screen pictures.
+enum class PlanPurpose { Export, Preview, Project };
 ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, QIODevice* in = nullptr,
                       const SettingNamer& name = OptionName, PlanPurpose purpose = PlanPurpose::Export);
 

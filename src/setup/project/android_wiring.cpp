@@ -1,6 +1,7 @@
 // Android: the launch items on the launcher activity's theme.
 #include "wiring.h"
 
+#include "android.h"
 #include "splash_error.h"
 
 #include <QDir>
@@ -23,7 +24,8 @@ QString Native(const QString& path)
 }
 
 // The theme the launcher activity starts with: its own, or the application's.
-QString LaunchTheme(const QString& manifestPath, const QString& manifest)
+// ownTheme: whether it is the activity's own, not the application's.
+QString LaunchTheme(const QString& manifestPath, const QString& manifest, bool* ownTheme)
 {
     QXmlStreamReader xml(manifest);
     QString application, activityTheme, launcherTheme;
@@ -51,6 +53,7 @@ QString LaunchTheme(const QString& manifestPath, const QString& manifest)
     if (xml.hasError())
         Unreadable(manifestPath, xml.errorString());
     QString theme = launcherTheme.isEmpty() || launcherTheme == u"-" ? application : launcherTheme;
+    *ownTheme = theme != application;
     if (!theme.startsWith(QStringLiteral("@style/")))
         throw SplashError(QStringLiteral("\"%1\": the launcher activity has no theme of the app's own (\"%2\"), which "
                                          "the launch items could be set on. Give it one, then export again.")
@@ -203,17 +206,56 @@ QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QL
     return text.toUtf8();
 }
 
+// The launch theme's picture on Android 11 and older: the value of its
+// window background (or Capacitor's background) made the layer list, or
+// the item added; in the night's definition too.
+void WireLegacyBackground(const QString& res, const StyleDefinition& base, const QString& theme, bool ownTheme,
+                          const ProjectFiles& files, Wiring& wiring)
+{
+    if (!ownTheme) {
+        wiring.lines << QStringLiteral("Android 11 and older: not wired, since the launcher activity's theme %1 is the "
+                                       "app's for as long as it runs: a launch picture there would stay behind the "
+                                       "app's views. Give the activity a launch theme of its own that the app leaves "
+                                       "in onCreate, then export again.")
+                            .arg(theme);
+        return;
+    }
+    const QString layers = QStringLiteral("@drawable/%1").arg(QLatin1String(kAndroidLaunchScreen));
+    std::optional<StyleDefinition> night = FindStyleIn(res + QStringLiteral("/values-night"), theme, files);
+    for (const StyleDefinition* style : std::initializer_list<const StyleDefinition*>{&base, night ? &*night : nullptr}) {
+        if (!style)
+            continue;
+        static const QRegularExpression item(
+            QStringLiteral("<item\\s+name=\"android:(windowBackground|background)\"\\s*>([^<]*)</item>"));
+        const QString body = style->text.mid(style->bodyStart, style->bodyEnd - style->bodyStart);
+        const QRegularExpressionMatch found = item.match(body);
+        if (found.hasMatch()) {
+            if (found.captured(2).trimmed() == layers)
+                continue;
+            EditOf(wiring, *style).Replace(style->bodyStart + found.capturedStart(2), found.capturedLength(2), layers);
+        } else {
+            AddItems(*style, theme, {{QStringLiteral("android:windowBackground"), layers}}, QString(), wiring);
+        }
+        wiring.lines << QStringLiteral("Android 11 and older: the layer list %1 as the launch theme %2's background in %3")
+                            .arg(layers, theme, Native(style->file));
+    }
+}
+
 // The androidx launch theme: its items set on it; Android 12's icon circle
 // through the parent that passes its colour on; the branding picture, which
 // androidx has no item for, in a definition of the theme for Android 12 and
 // later with the platform's item.
 void WireAndroidx(const QString& res, const StyleDefinition& base, const QString& theme,
-                  const AndroidWiringInputs& inputs, const ProjectFiles& files, Wiring& wiring)
+                  const AndroidWiringInputs& inputs, bool ownTheme, const ProjectFiles& files, Wiring& wiring)
 {
     QList<std::pair<QString, QString>> items = LaunchItems(inputs);
     items.removeIf([](const auto& item) { return item.first == u"windowSplashScreenBrandingImage"; });
+    // The edits of one style from its end to its start, so that each
+    // position holds.
     AddItems(base, theme, items, QString(), wiring);
     wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base.file));
+    if (inputs.launchLayers)
+        WireLegacyBackground(res, base, theme, ownTheme, files, wiring);
     static const QRegularExpression plainParent(QStringLiteral("^(@style/)?Theme\\.SplashScreen$"));
     QString copyParent;
     if (inputs.iconBackground && plainParent.match(base.parent).hasMatch()) {
@@ -253,12 +295,14 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
     const std::optional<QString> manifest = files.read(android.manifest);
     if (!manifest)
         throw SplashError(QStringLiteral("Cannot read the project's \"%1\".").arg(Native(android.manifest)));
-    const QString theme = LaunchTheme(android.manifest, *manifest);
+    bool ownTheme = false;
+    const QString theme = LaunchTheme(android.manifest, *manifest, &ownTheme);
     const QString res = android.mainDir + QStringLiteral("/res");
     const std::optional<StyleDefinition> base = FindStyleIn(res + QStringLiteral("/values"), theme, files);
     if (!base)
         throw SplashError(QStringLiteral("The launch theme \"%1\" that \"%2\" names is not defined in %3/values.")
                               .arg(theme, Native(android.manifest), Native(res)));
+
     const QList<std::pair<QString, QString>> items = LaunchItems(inputs);
 
     // androidx's Theme.SplashScreen, through the app's own styles.
@@ -269,9 +313,11 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
         parent = next ? next->parent : QString();
     }
     if (parent.contains(QStringLiteral("Theme.SplashScreen"))) {
-        WireAndroidx(res, *base, theme, inputs, files, wiring);
+        WireAndroidx(res, *base, theme, inputs, ownTheme, files, wiring);
         return;
     }
+    if (inputs.launchLayers)
+        WireLegacyBackground(res, *base, theme, ownTheme, files, wiring);
 
     // The platform's own items, from Android 12 on: a definition of the theme
     // for API 31, and for the night where the project or the export has one

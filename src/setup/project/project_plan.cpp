@@ -106,7 +106,7 @@ struct Trees {
 
     void Add(ExportLayout platform, const QString& prefix, const std::function<QString(QString)>& rename)
     {
-        ExportPlan plan = PlanExport(PlatformRequest(base, platform), loaded, in, name);
+        ExportPlan plan = PlanExport(PlatformRequest(base, platform), loaded, in, name, PlanPurpose::Project);
         warnings[platform] += plan.warnings;
         const auto place = [&](const QString& path) {
             const QString placed = prefix + rename(path);
@@ -385,7 +385,8 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         wire(ExportLayout::Android, [&](const ProjectFiles& files) {
             WireAndroid(*layout.android,
                         AndroidWiringInputs{request.showMainImage, request.light.iconBackgroundColor.has_value(),
-                                            !request.light.branding.isEmpty(), trees.merged.withDark},
+                                            !request.light.branding.isEmpty(), trees.merged.withDark,
+                                            !request.ninePatch},
                         files, wiring);
         });
     if (planned.contains(ExportLayout::Ios))

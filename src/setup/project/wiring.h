@@ -33,11 +33,17 @@ struct AndroidWiringInputs {
     bool iconBackground = false;
     bool branding = false;
     bool night = false; // a dark set is given
+    bool launchLayers = false; // Android 11 and older: the tree's layer list as the launch theme's window background
 };
 
 // Sets Android 12's launch items on the launcher activity's theme: on the
 // androidx Theme.SplashScreen where it is defined, else on values-v31 (and
 // values-night-v31) definitions of the theme that keep its parent and items.
+// With launchLayers, Android 11 and older show the tree's layer list: the
+// launch theme's window background (Capacitor's background item) names it,
+// where the launcher activity has a launch theme of its own that the app
+// leaves at start; where its theme is the app's for its whole life (React
+// Native), that is said in the lines and nothing is changed for them.
 // Throws SplashError naming a file that cannot be parsed or a theme that
 // sets an item already.
 void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& inputs, const ProjectFiles& files,

@@ -29,6 +29,7 @@ enum class InputRole : quint8 {
     IosAppIcon,         // the iOS app icon: opaque, on transparent when dark, in greys when tinted
     WebIcon,            // the web app's icons, the logo on the background
     WebIconMaskable,    // the logo inside the central circle of 80 %
+    AndroidBackground,  // Android 11 and older: the launch screen's background picture, no logo
 };
 
 // Which inputs a picture is made from: its role and its appearance.
