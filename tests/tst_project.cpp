@@ -53,7 +53,12 @@ private slots:
                                                            "ios/HelloWorld.xcodeproj/project.pbxproj",
                                                            "QuorrinLaunchScreen.storyboard in Resources",
                                                            "ios/HelloWorld/Images.xcassets/Splash.imageset/Contents.json",
-                                                           "Default@3x"};
+                                                           "Default@3x",
+                                                           // Android 11 and older: a launch theme the activity leaves.
+                                                           "android/app/src/main/AndroidManifest.xml",
+                                                           "<activity android:theme=\"@style/QuorrinLaunchTheme\"",
+                                                           "android/app/src/main/java/com/helloworld/MainActivity.kt",
+                                                           "    setTheme(R.style.AppTheme)\n    super.onCreate(savedInstanceState)"};
         QTest::newRow("Expo") << "expo" << QStringList{"--background-color", "white"}
                               << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/HelloWorld"}
                               << QStringList{v31, "name=\"Theme.App.SplashScreen\" parent=\"AppTheme\"",
@@ -158,6 +163,7 @@ private slots:
         const QStringList picture{"--background", QUORRIN_TEST_PICTURES "/jpeg.jpg"};
         QTest::newRow("Capacitor") << "capacitor" << colour << "values/styles.xml";
         QTest::newRow("Expo, a picture") << "expo" << picture << "values/styles.xml";
+        QTest::newRow("React Native, a theme of its own") << "react-native" << colour << "values/quorrin_launch_theme.xml";
         QTest::newRow("Flutter, at night too") << "flutter" << colour << "values-night/styles.xml";
     }
 

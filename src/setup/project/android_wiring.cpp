@@ -206,18 +206,87 @@ QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QL
     return text.toUtf8();
 }
 
+// A launcher activity whose theme is the app's for as long as it runs
+// (React Native): Quorrin's launch theme, derived from it with the layer
+// list as its window background, is the activity's in the manifest, and
+// the activity takes the app's theme back in onCreate, before its views.
+void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const QString& appTheme,
+                        const ProjectFiles& files, Wiring& wiring)
+{
+    const std::optional<QString> source = android.mainActivity.isEmpty() ? std::nullopt : files.read(android.mainActivity);
+    const std::optional<QString> manifest = files.read(android.manifest);
+    static const QRegularExpression activity(QStringLiteral("<activity\\b[^>]*android:name=\"[^\"]*MainActivity\"[^>]*>"));
+    const QRegularExpressionMatch tag = manifest ? activity.match(*manifest) : QRegularExpressionMatch();
+    if (!source || !tag.hasMatch()) {
+        wiring.lines << QStringLiteral("Android 11 and older: not wired, since the launcher activity's theme %1 is the "
+                                       "app's for as long as it runs and its MainActivity was not found: a launch "
+                                       "picture there would stay behind the app's views.")
+                            .arg(appTheme);
+        return;
+    }
+    const QString own = QStringLiteral("QuorrinLaunchTheme");
+    const QString file = res + QStringLiteral("/values/quorrin_launch_theme.xml");
+    wiring.ownFiles.append(
+        {file, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Written by Quorrin: the launch theme of "
+                              "Android 11 and older, the app's theme %1 with the launch screen as its window "
+                              "background; MainActivity takes %1 back as it starts. Quorrin's remove option takes it "
+                              "out. -->\n<resources>\n    <style name=\"%2\" parent=\"%1\">\n        <item "
+                              "name=\"android:windowBackground\">@drawable/%3</item>\n    </style>\n</resources>\n")
+                   .arg(appTheme, own, QLatin1String(kAndroidLaunchScreen))
+                   .toUtf8()});
+
+    EditedText manifestEdit(android.manifest, *manifest);
+    static const QRegularExpression theme(QStringLiteral("android:theme=\"([^\"]*)\""));
+    const QRegularExpressionMatch given = theme.match(tag.captured(0));
+    if (given.hasMatch())
+        manifestEdit.Replace(tag.capturedStart(0) + given.capturedStart(1), given.capturedLength(1),
+                             QStringLiteral("@style/") + own);
+    else
+        manifestEdit.Insert(tag.capturedStart(0) + int(strlen("<activity")),
+                            QStringLiteral(" android:theme=\"@style/%1\"").arg(own));
+    wiring.edited.append(manifestEdit);
+
+    // The app's theme back before the activity's views are made.
+    const bool kotlin = android.mainActivity.endsWith(QStringLiteral(".kt"));
+    const QString call = QStringLiteral("setTheme(R.style.%1)%2").arg(QString(appTheme).replace(u'.', u'_'),
+                                                                     kotlin ? QString() : QStringLiteral(";"));
+    const QString text = *source;
+    EditedText activityEdit(android.mainActivity, text);
+    static const QRegularExpression onCreate(QStringLiteral("(override fun|void) onCreate\\s*\\("));
+    const QRegularExpressionMatch defined = onCreate.match(text);
+    const qsizetype superCall = defined.hasMatch() ? text.indexOf(QStringLiteral("super.onCreate("), defined.capturedEnd()) : -1;
+    if (superCall >= 0) {
+        const qsizetype line = text.lastIndexOf(u'\n', superCall) + 1;
+        const QString indent = IndentAt(text, superCall);
+        activityEdit.Insert(line, indent + BeginMarker("//", QString()).trimmed() + u'\n' + indent + call + u'\n' + indent
+                                      + EndMarker("//", QString()).trimmed() + u'\n');
+    } else {
+        const qsizetype end = text.lastIndexOf(u'}');
+        const qsizetype line = text.lastIndexOf(u'\n', end) + 1;
+        const QString method =
+            kotlin ? QStringLiteral("  override fun onCreate(savedInstanceState: android.os.Bundle?) {\n    %1\n"
+                                    "    super.onCreate(savedInstanceState)\n  }\n")
+                         .arg(call)
+                   : QStringLiteral("  @Override\n  protected void onCreate(android.os.Bundle savedInstanceState) {\n    %1\n"
+                                    "    super.onCreate(savedInstanceState);\n  }\n")
+                         .arg(call);
+        activityEdit.Insert(line, QStringLiteral("\n  ") + BeginMarker("//", QString()).trimmed() + u'\n' + method
+                                      + QStringLiteral("  ") + EndMarker("//", QString()).trimmed() + u'\n');
+    }
+    wiring.edited.append(activityEdit);
+    wiring.lines << QStringLiteral("Android 11 and older: the launch theme %1 in %2, the launcher activity's in %3, "
+                                   "which takes %4 back in %5")
+                        .arg(own, Native(file), Native(android.manifest), appTheme, Native(android.mainActivity));
+}
+
 // The launch theme's picture on Android 11 and older: the value of its
 // window background (or Capacitor's background) made the layer list, or
 // the item added; in the night's definition too.
-void WireLegacyBackground(const QString& res, const StyleDefinition& base, const QString& theme, bool ownTheme,
-                          const ProjectFiles& files, Wiring& wiring)
+void WireLegacyBackground(const AndroidProject& android, const QString& res, const StyleDefinition& base,
+                          const QString& theme, bool ownTheme, const ProjectFiles& files, Wiring& wiring)
 {
     if (!ownTheme) {
-        wiring.lines << QStringLiteral("Android 11 and older: not wired, since the launcher activity's theme %1 is the "
-                                       "app's for as long as it runs: a launch picture there would stay behind the "
-                                       "app's views. Give the activity a launch theme of its own that the app leaves "
-                                       "in onCreate, then export again.")
-                            .arg(theme);
+        WireOwnLaunchTheme(android, res, theme, files, wiring);
         return;
     }
     const QString layers = QStringLiteral("@drawable/%1").arg(QLatin1String(kAndroidLaunchScreen));
@@ -245,7 +314,7 @@ void WireLegacyBackground(const QString& res, const StyleDefinition& base, const
 // through the parent that passes its colour on; the branding picture, which
 // androidx has no item for, in a definition of the theme for Android 12 and
 // later with the platform's item.
-void WireAndroidx(const QString& res, const StyleDefinition& base, const QString& theme,
+void WireAndroidx(const AndroidProject& android, const QString& res, const StyleDefinition& base, const QString& theme,
                   const AndroidWiringInputs& inputs, bool ownTheme, const ProjectFiles& files, Wiring& wiring)
 {
     QList<std::pair<QString, QString>> items = LaunchItems(inputs);
@@ -255,7 +324,7 @@ void WireAndroidx(const QString& res, const StyleDefinition& base, const QString
     AddItems(base, theme, items, QString(), wiring);
     wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base.file));
     if (inputs.launchLayers)
-        WireLegacyBackground(res, base, theme, ownTheme, files, wiring);
+        WireLegacyBackground(android, res, base, theme, ownTheme, files, wiring);
     static const QRegularExpression plainParent(QStringLiteral("^(@style/)?Theme\\.SplashScreen$"));
     QString copyParent;
     if (inputs.iconBackground && plainParent.match(base.parent).hasMatch()) {
@@ -313,11 +382,11 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
         parent = next ? next->parent : QString();
     }
     if (parent.contains(QStringLiteral("Theme.SplashScreen"))) {
-        WireAndroidx(res, *base, theme, inputs, ownTheme, files, wiring);
+        WireAndroidx(android, res, *base, theme, inputs, ownTheme, files, wiring);
         return;
     }
     if (inputs.launchLayers)
-        WireLegacyBackground(res, *base, theme, ownTheme, files, wiring);
+        WireLegacyBackground(android, res, *base, theme, ownTheme, files, wiring);
 
     // The platform's own items, from Android 12 on: a definition of the theme
     // for API 31, and for the night where the project or the export has one

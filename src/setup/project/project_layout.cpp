@@ -38,6 +38,21 @@ QString ReadText(const QDir& root, const QString& path)
     return QString::fromUtf8(file.data);
 }
 
+// MainActivity.kt or .java below the module's java/ or kotlin/ folder.
+QString FindMainActivity(const QDir& root, const QString& mainDir)
+{
+    for (const char* sources : {"java", "kotlin"}) {
+        QDirIterator it(root.filePath(mainDir + u'/' + QLatin1String(sources)),
+                        {QStringLiteral("MainActivity.kt"), QStringLiteral("MainActivity.java")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (it.hasNext()) {
+            const QString found = root.relativeFilePath(it.next());
+            return found.startsWith(QStringLiteral("../")) ? QString() : found;
+        }
+    }
+    return QString();
+}
+
 std::optional<IosProject> FindIos(const QDir& root)
 {
     // The .xcodeproj below ios/ (Capacitor's ios/App/App.xcodeproj), or at the top.
@@ -133,7 +148,8 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
     layout.root = rootPath;
     for (const char* manifest : {"android/app/src/main/AndroidManifest.xml", "app/src/main/AndroidManifest.xml"}) {
         if (IsFile(root, QLatin1String(manifest))) {
-            layout.android = AndroidProject{QFileInfo(QLatin1String(manifest)).path(), QLatin1String(manifest)};
+            layout.android = AndroidProject{QFileInfo(QLatin1String(manifest)).path(), QLatin1String(manifest), QString()};
+            layout.android->mainActivity = FindMainActivity(root, layout.android->mainDir);
             break;
         }
     }

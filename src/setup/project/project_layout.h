@@ -12,6 +12,7 @@ namespace quorrin {
 struct AndroidProject {
     QString mainDir;  // the Gradle app module's src/main: res/ goes below it
     QString manifest; // its AndroidManifest.xml
+    QString mainActivity; // the source of the activity named MainActivity (.kt or .java); empty when none is found
 };
 
 struct IosProject {

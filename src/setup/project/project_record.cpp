@@ -290,6 +290,8 @@ bool IsEditablePath(const ProjectLayout& layout, const QString& path)
         return false;
     if (layout.android && Below(path, layout.android->mainDir + QStringLiteral("/res")) && path.endsWith(QStringLiteral(".xml")))
         return true;
+    if (layout.android && (path == layout.android->manifest || path == layout.android->mainActivity))
+        return true;
     if (layout.ios && (path == layout.ios->infoPlist || path == layout.ios->pbxproj))
         return true;
     if (layout.web) {
