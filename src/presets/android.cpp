@@ -48,6 +48,20 @@ int Pixels(double dp, double factor)
     return std::max(1, int(std::lround(dp * factor)));
 }
 
+// Each screen of a density and orientation: its folder's qualifiers
+// ("port-xxhdpi", "land-night-hdpi") and its size.
+template <typename Add>
+void ForEachScreen(bool dark, const Add& add)
+{
+    for (const char* orientation : {"port", "land"}) {
+        const bool portrait = orientation[0] == 'p';
+        for (const Density& d : kDensities)
+            add(QStringLiteral("%1%2-%3").arg(QLatin1String(orientation), dark ? QStringLiteral("-night") : QString(),
+                                              QLatin1String(d.name)),
+                portrait ? TSize{d.shortSide, d.longSide} : TSize{d.longSide, d.shortSide});
+    }
+}
+
 void AddLegacyPictures(PresetTree& tree, bool ninePatch, bool withDark)
 {
     const QString file = ninePatch ? QStringLiteral("splash.9.png") : QStringLiteral("splash.png");
@@ -57,16 +71,9 @@ void AddLegacyPictures(PresetTree& tree, bool ninePatch, bool withDark)
         const InputKey set = Keyed(InputRole::Splash, dark);
         const QString night = dark ? QStringLiteral("-night") : QString();
         tree.pictures.append({TSplash{{480, 320}, ninePatch}, QStringLiteral("res/drawable%1/%2").arg(night, file), set});
-        for (const char* orientation : {"port", "land"}) {
-            const bool portrait = orientation[0] == 'p';
-            for (const Density& d : kDensities) {
-                const TSize size = portrait ? TSize{d.shortSide, d.longSide} : TSize{d.longSide, d.shortSide};
-                tree.pictures.append({TSplash{size, ninePatch},
-                                      QStringLiteral("res/drawable-%1%2-%3/%4")
-                                          .arg(QLatin1String(orientation), night, QLatin1String(d.name), file),
-                                      set});
-            }
-        }
+        ForEachScreen(dark, [&](const QString& qualifiers, TSize size) {
+            tree.pictures.append({TSplash{size, ninePatch}, QStringLiteral("res/drawable-%1/%2").arg(qualifiers, file), set});
+        });
     }
 }
 
@@ -76,17 +83,11 @@ void AddLaunchBackgrounds(PresetTree& tree, bool withDark)
     for (const bool dark : {false, true}) {
         if (dark && !withDark)
             break;
-        for (const char* orientation : {"port", "land"}) {
-            const bool portrait = orientation[0] == 'p';
-            for (const Density& d : kDensities) {
-                const TSize size = portrait ? TSize{d.shortSide, d.longSide} : TSize{d.longSide, d.shortSide};
-                tree.pictures.append({TSplash{size, false},
-                                      QStringLiteral("res/drawable-%1%2-%3/%4.png")
-                                          .arg(QLatin1String(orientation), dark ? QStringLiteral("-night") : QString(),
-                                               QLatin1String(d.name), kLaunchBackgroundName),
-                                      Keyed(InputRole::AndroidBackground, dark)});
-            }
-        }
+        ForEachScreen(dark, [&](const QString& qualifiers, TSize size) {
+            tree.pictures.append({TSplash{size, false},
+                                  QStringLiteral("res/drawable-%1/%2.png").arg(qualifiers, kLaunchBackgroundName),
+                                  Keyed(InputRole::AndroidBackground, dark)});
+        });
     }
 }
 

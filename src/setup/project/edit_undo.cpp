@@ -79,24 +79,7 @@ QString WithoutPbxprojObjects(const QString& text, const QStringList& ids, bool*
             *found = true;
             qsizetype end = match.capturedEnd();
             if (match.captured(1) == u"=") {
-                qsizetype depth = 0;
-                bool inString = false;
-                for (; end < out.size(); ++end) {
-                    const QChar c = out[end];
-                    if (inString) {
-                        if (c == u'\\')
-                            ++end;
-                        else if (c == u'"')
-                            inString = false;
-                    } else if (c == u'"') {
-                        inString = true;
-                    } else if (c == u'{' || c == u'(') {
-                        ++depth;
-                    } else if ((c == u'}' || c == u')') && --depth == 0) {
-                        break;
-                    }
-                }
-                end = out.indexOf(u';', end);
+                end = out.indexOf(u';', ClosingBracket(out, end));
                 if (end < 0)
                     break;
                 ++end;

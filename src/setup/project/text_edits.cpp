@@ -124,6 +124,28 @@ std::optional<QString> ReplacedOfNote(const QString& line)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(start, end - start).toLatin1()));
 }
 
+qsizetype ClosingBracket(const QString& text, qsizetype from)
+{
+    qsizetype depth = 0;
+    bool inString = false;
+    for (qsizetype at = from; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (inString) {
+            if (c == u'\\')
+                ++at;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'{' || c == u'[' || c == u'(') {
+            ++depth;
+        } else if ((c == u'}' || c == u']' || c == u')') && --depth == 0) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
 QString PbxprojObjectId(const QString& role)
 {
     return QString::fromLatin1(QCryptographicHash::hash(("quorrin " + role).toUtf8(), QCryptographicHash::Sha1)

@@ -91,6 +91,11 @@ QString PbxprojObjectId(const QString& role);
 // context; empty when they are the same.
 QString UnifiedDiff(const QString& before, const QString& after, const QString& path);
 
+// Where the bracket that opens at or after from closes, brackets inside
+// quoted strings passed over: the index of the closing one, or text's size
+// when it never closes. Opening brackets are "{", "[" and "(".
+qsizetype ClosingBracket(const QString& text, qsizetype from);
+
 // The indentation of the line that holds position.
 QString IndentAt(const QString& text, qsizetype position);
 

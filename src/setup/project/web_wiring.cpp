@@ -92,23 +92,7 @@ void WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
     const QRegularExpressionMatch found = key.match(text);
     EditedText edited(path, text);
     if (found.hasMatch()) {
-        qsizetype depth = 0, end = found.capturedEnd() - 1;
-        bool inString = false;
-        for (; end < text.size(); ++end) {
-            const QChar c = text[end];
-            if (inString) {
-                if (c == u'\\')
-                    ++end;
-                else if (c == u'"')
-                    inString = false;
-            } else if (c == u'"') {
-                inString = true;
-            } else if (c == u'[') {
-                ++depth;
-            } else if (c == u']' && --depth == 0) {
-                break;
-            }
-        }
+        const qsizetype end = ClosingBracket(text, found.capturedEnd() - 1);
         const qsizetype start = found.capturedEnd() - 1;
         edited.Replace(start, end + 1 - start, array);
     } else {
