@@ -97,4 +97,52 @@ inline QByteArray Read(const QString& path)
     return file.readAll();
 }
 
+
+inline const QString kLogo = QStringLiteral(QUORRIN_TEST_PICTURES "/png.png");
+inline const QString kPhoto = QStringLiteral(QUORRIN_TEST_PICTURES "/jpeg.jpg");
+inline const QString kRecordFile = QStringLiteral(".quorrin/project.json");
+
+// The template, with the pictures of its own that real templates have where
+// Quorrin's go: launcher icons, and a picture in Capacitor's splash set.
+inline QString Template(const QString& fixture, const QString& parent)
+{
+    const QString project = parent + QStringLiteral("/template");
+    CopyTree(QStringLiteral(QUORRIN_TEST_PROJECTS "/") + fixture, project);
+    const auto put = [&](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(project + u'/' + path).path());
+        QFile file(project + u'/' + path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    put(QStringLiteral("android/app/src/main/res/mipmap-mdpi/ic_launcher.png"), "the template's icon");
+    put(QStringLiteral("android/app/src/main/res/mipmap-mdpi/ic_launcher_round.png"), "the template's round icon");
+    if (fixture == u"capacitor")
+        put(QStringLiteral("ios/App/App/Assets.xcassets/Splash.imageset/splash-2732x2732.png"), "the template's splash");
+    return project;
+}
+
+// Which platform a file of the fixtures belongs to.
+inline QString PlatformOf(const QString& path)
+{
+    if (path.startsWith(QStringLiteral("android/")))
+        return QStringLiteral("android");
+    if (path.startsWith(QStringLiteral("ios/")))
+        return QStringLiteral("ios");
+    return QStringLiteral("web");
+}
+
+inline QMap<QString, QByteArray> WithoutRecord(const QString& project)
+{
+    QMap<QString, QByteArray> files = Bytes(Tree(project));
+    files.removeIf([](const auto& file) { return file.key().startsWith(QStringLiteral(".quorrin/")); });
+    return files;
+}
+
+inline void Replace(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
 } // namespace project_fixture

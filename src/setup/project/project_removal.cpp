@@ -1,0 +1,124 @@
+// The plan that takes Quorrin's work out of a project, and what a plan would
+// change there.
+#include "project_changes.h"
+#include "project_plan.h"
+
+#include "export_lock.h"
+#include "splash_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace quorrin {
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+const QList<ExportLayout> kPlatforms{ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web};
+
+} // namespace
+
+bool IsExpoGenerated(const QString& rootPath)
+{
+    const QDir root(rootPath);
+    const auto json = [&](const QString& name) {
+        const std::optional<QByteArray> bytes = ReadProjectFile(rootPath, name);
+        return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
+    };
+    const QJsonObject package = json(QStringLiteral("package.json"));
+    const bool expo = package.value(QStringLiteral("dependencies")).toObject().contains(QStringLiteral("expo"))
+                      || package.value(QStringLiteral("devDependencies")).toObject().contains(QStringLiteral("expo"));
+    if (!expo || !json(QStringLiteral("app.json")).value(QStringLiteral("expo")).isObject())
+        return false;
+    const QString ignore = QString::fromUtf8(ReadProjectFile(rootPath, QStringLiteral(".gitignore")).value_or(QByteArray()));
+    const auto ignored = [&](const QString& folder) {
+        static const QRegularExpression line(QStringLiteral("^/?(android|ios)/?\\s*$"), QRegularExpression::MultilineOption);
+        for (QRegularExpressionMatchIterator it = line.globalMatch(ignore); it.hasNext();)
+            if (it.next().captured(1) == folder)
+                return true;
+        return !root.exists(folder);
+    };
+    return ignored(QStringLiteral("android")) && ignored(QStringLiteral("ios"));
+}
+
+ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
+{
+    ProjectPlan result;
+    result.layout = FindProject(rootPath, webIndex);
+    ProjectState state(rootPath, result.layout, ReadProjectRecord(rootPath, result.layout));
+    result.before = state.Record();
+    QSet<QString> yours;
+    for (const RecordedFile& file : state.Record().yours)
+        yours.insert(file.path);
+    state.SetYours(yours);
+    result.removal = true;
+    result.plan.folder = rootPath;
+    result.plan.keepUnchanged = true;
+    if (state.Adopting()) {
+        // What a removal that was stopped at its very end left.
+        if (QFileInfo::exists(QDir(rootPath).filePath(kQuorrinFolder))
+            || QFileInfo::exists(QDir(rootPath).filePath(ExportLock::LockFileName()))) {
+            result.plan.otherVariants = QuorrinFolderFiles(rootPath);
+            result.plan.otherVariants.removeAll(kProjectRecord);
+            return result;
+        }
+        throw SplashError(QStringLiteral("\"%1\" holds no record of an export of Quorrin's (%2) to take out. When "
+                                         "the project was cloned without it, restore it from the project's history; "
+                                         "an export into the project records its work again.")
+                              .arg(Native(rootPath), kProjectRecord));
+    }
+    result.covered = kPlatforms;
+    ChangeBuilder changes(state, result);
+    for (const ExportLayout platform : kPlatforms)
+        changes.Undo(platform, {}, {});
+    ProjectRecord pending;
+    pending.previous = std::make_shared<ProjectRecord>(state.Record());
+    result.plan.texts.append(TextFile{kProjectRecord, RecordDocument(pending), QByteArray()});
+    result.plan.otherVariants.removeDuplicates();
+    return result;
+}
+
+QString ProjectDiff(const ExportPlan& plan, QStringList* pictures)
+{
+    QString diff;
+    const auto readable = [](const QByteArray& bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder(bytes);
+        return !decoder.hasError() && !bytes.contains('\0') ? std::optional<QString>(text) : std::nullopt;
+    };
+    for (const TextFile& text : plan.texts) {
+        if (text.relativePath.startsWith(kQuorrinFolder))
+            continue; // Quorrin's own record and the kept files
+        const std::optional<QByteArray> existing = ReadProjectFile(plan.folder, text.relativePath);
+        const QByteArray before = existing.value_or(QByteArray());
+        if (existing && before == text.contents)
+            continue;
+        const std::optional<QString> a = readable(before), b = readable(text.contents);
+        if (a && b)
+            diff += UnifiedDiff(*a, *b, text.relativePath);
+        else
+            diff += QStringLiteral("%1 %2: binary, %3 bytes\n")
+                        .arg(existing ? QStringLiteral("Changed") : QStringLiteral("Added"), text.relativePath,
+                             QLocale::c().toString(qlonglong(text.contents.size())));
+    }
+    for (const QString& path : plan.otherVariants)
+        if (QFileInfo(QDir(plan.folder).filePath(path)).isFile() && !path.startsWith(kQuorrinFolder))
+            diff += QStringLiteral("Removed %1\n").arg(path);
+    if (pictures)
+        for (const ExportItem& item : plan.items)
+            if (!pictures->contains(item.relativePath))
+                pictures->append(item.relativePath);
+    return diff;
+}
+
+
+} // namespace quorrin
