@@ -52,8 +52,8 @@ private slots:
                                                            "parent=\"Theme.AppCompat.DayNight.NoActionBar\"",
                                                            "ios/HelloWorld.xcodeproj/project.pbxproj",
                                                            "QuorrinLaunchScreen.storyboard in Resources",
-                                                           "ios/HelloWorld/Images.xcassets/Splash.imageset/Contents.json",
-                                                           "Default@3x",
+                                                           "ios/HelloWorld/Images.xcassets/QuorrinSplashBackground.imageset/Contents.json",
+                                                           "QuorrinSplashBackground-dark.png",
                                                            // Android 11 and older: a launch theme the activity leaves.
                                                            "android/app/src/main/AndroidManifest.xml",
                                                            "<activity android:theme=\"@style/QuorrinLaunchTheme\"",
@@ -105,8 +105,14 @@ private slots:
         for (qsizetype i = 0; i + 1 < wired.size(); i += 2)
             QVERIFY2(Read(project + u'/' + wired[i]).contains(wired[i + 1].toUtf8()),
                      qPrintable(wired[i] + QStringLiteral(": ") + wired[i + 1]));
-        if (!imageSet.isEmpty()) // kept aside, outside the catalogue
-            QVERIFY(!QFileInfo::exists(project + imageSet + QStringLiteral("/splash-2732x2732.png")));
+        if (!imageSet.isEmpty()) // the template's, which nothing names any more, left as they are
+            QCOMPARE(Read(project + imageSet + QStringLiteral("/splash-2732x2732.png")), QByteArray());
+        // Only what the wiring names: no full-screen iOS pictures, and no
+        // storyboard where Info.plist's keys name the launch screen.
+        for (const QString& path : Tree(project).keys())
+            QVERIFY2(!path.contains(QStringLiteral("Default@")), qPrintable(path));
+        if (dry.out.contains(QStringLiteral("UILaunchScreen (a colour")))
+            QVERIFY(!Tree(project).keys().join(u' ').contains(QStringLiteral("QuorrinLaunchScreen.storyboard")));
         const QMap<QString, Entry> wiredTree = Tree(project);
         for (auto it = wiredTree.cbegin(); it != wiredTree.cend(); ++it) {
             const QString& path = it.key();

@@ -206,12 +206,20 @@ QByteArray ThemeCopy(const StyleDefinition& from, const QString& theme, const QL
     return text.toUtf8();
 }
 
+// What Android 11 and older show: the layer list, or the nine-patch
+// pictures the tree writes with --nine-patch.
+QString LegacyPicture(const AndroidWiringInputs& inputs)
+{
+    return inputs.launchLayers ? QStringLiteral("@drawable/%1").arg(QLatin1String(kAndroidLaunchScreen))
+                               : QStringLiteral("@drawable/splash");
+}
+
 // A launcher activity whose theme is the app's for as long as it runs
 // (React Native): Quorrin's launch theme, derived from it with the layer
 // list as its window background, is the activity's in the manifest, and
 // the activity takes the app's theme back in onCreate, before its views.
 void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const QString& appTheme,
-                        const ProjectFiles& files, Wiring& wiring)
+                        const QString& picture, const ProjectFiles& files, Wiring& wiring)
 {
     const std::optional<QString> source = android.mainActivity.isEmpty() ? std::nullopt : files.read(android.mainActivity);
     const std::optional<QString> manifest = files.read(android.manifest);
@@ -231,8 +239,8 @@ void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const
                               "Android 11 and older, the app's theme %1 with the launch screen as its window "
                               "background; MainActivity takes %1 back as it starts. Quorrin's remove option takes it "
                               "out. -->\n<resources>\n    <style name=\"%2\" parent=\"%1\">\n        <item "
-                              "name=\"android:windowBackground\">@drawable/%3</item>\n    </style>\n</resources>\n")
-                   .arg(appTheme, own, QLatin1String(kAndroidLaunchScreen))
+                              "name=\"android:windowBackground\">%3</item>\n    </style>\n</resources>\n")
+                   .arg(appTheme, own, picture)
                    .toUtf8()});
 
     EditedText manifestEdit(android.manifest, *manifest);
@@ -283,13 +291,13 @@ void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const
 // window background (or Capacitor's background) made the layer list, or
 // the item added; in the night's definition too.
 void WireLegacyBackground(const AndroidProject& android, const QString& res, const StyleDefinition& base,
-                          const QString& theme, bool ownTheme, const ProjectFiles& files, Wiring& wiring)
+                          const QString& theme, bool ownTheme, const QString& layers, const ProjectFiles& files,
+                          Wiring& wiring)
 {
     if (!ownTheme) {
-        WireOwnLaunchTheme(android, res, theme, files, wiring);
+        WireOwnLaunchTheme(android, res, theme, layers, files, wiring);
         return;
     }
-    const QString layers = QStringLiteral("@drawable/%1").arg(QLatin1String(kAndroidLaunchScreen));
     std::optional<StyleDefinition> night = FindStyleIn(res + QStringLiteral("/values-night"), theme, files);
     for (const StyleDefinition* style : std::initializer_list<const StyleDefinition*>{&base, night ? &*night : nullptr}) {
         if (!style)
@@ -305,7 +313,7 @@ void WireLegacyBackground(const AndroidProject& android, const QString& res, con
         } else {
             AddItems(*style, theme, {{QStringLiteral("android:windowBackground"), layers}}, QString(), wiring);
         }
-        wiring.lines << QStringLiteral("Android 11 and older: the layer list %1 as the launch theme %2's background in %3")
+        wiring.lines << QStringLiteral("Android 11 and older: %1 as the launch theme %2's background in %3")
                             .arg(layers, theme, Native(style->file));
     }
 }
@@ -323,8 +331,7 @@ void WireAndroidx(const AndroidProject& android, const QString& res, const Style
     // position holds.
     AddItems(base, theme, items, QString(), wiring);
     wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base.file));
-    if (inputs.launchLayers)
-        WireLegacyBackground(android, res, base, theme, ownTheme, files, wiring);
+    WireLegacyBackground(android, res, base, theme, ownTheme, LegacyPicture(inputs), files, wiring);
     static const QRegularExpression plainParent(QStringLiteral("^(@style/)?Theme\\.SplashScreen$"));
     QString copyParent;
     if (inputs.iconBackground && plainParent.match(base.parent).hasMatch()) {
@@ -385,8 +392,7 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
         WireAndroidx(android, res, *base, theme, inputs, ownTheme, files, wiring);
         return;
     }
-    if (inputs.launchLayers)
-        WireLegacyBackground(android, res, *base, theme, ownTheme, files, wiring);
+    WireLegacyBackground(android, res, *base, theme, ownTheme, LegacyPicture(inputs), files, wiring);
 
     // The platform's own items, from Android 12 on: a definition of the theme
     // for API 31, and for the night where the project or the export has one

@@ -105,11 +105,27 @@ struct Trees {
     QMap<QString, ExportLayout> platformOf; // every path a tree writes or removes
     QMap<ExportLayout, QStringList> warnings;
     QByteArray webPage, webIcons;
+    bool iosKeys = false; // iOS names its launch screen by Info.plist's keys, not by Quorrin's storyboard
+
+    // What a project's wiring never names: the full-screen iOS pictures an
+    // export writes for a template's own storyboard, and Quorrin's
+    // storyboard where Info.plist's keys name the launch screen.
+    bool Unused(ExportLayout platform, const QString& path) const
+    {
+        return platform == ExportLayout::Ios
+               && (path.startsWith(QStringLiteral("Assets.xcassets/Splash.imageset"))
+                   || (iosKeys && path.endsWith(QStringLiteral(".storyboard"))));
+    }
 
     void Add(ExportLayout platform, const QString& prefix, const std::function<QString(QString)>& rename)
     {
         ExportPlan plan = PlanExport(PlatformRequest(base, platform), loaded, in, name, PlanPurpose::Project);
         warnings[platform] += plan.warnings;
+        const auto unused = [&](const QString& path) { return Unused(platform, path); };
+        plan.items.removeIf([&](const ExportItem& item) { return unused(item.relativePath); });
+        plan.texts.removeIf([&](const TextFile& text) { return unused(text.relativePath); });
+        plan.otherVariants.removeIf(unused);
+        plan.imageSets.removeIf(unused);
         const auto place = [&](const QString& path) {
             const QString placed = prefix + rename(path);
             platformOf.insert(placed, platform);
@@ -231,7 +247,8 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         for (const auto& [id, path] : PictureFiles(request))
             if (!path.isEmpty())
                 loaded.insert(id, LoadPicture(path));
-    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}, {}};
+    const bool iosKeys = layout.ios && request.light.backgroundColor.has_value() && layout.ios->deploymentTarget >= 14;
+    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}, {}, iosKeys};
     trees.merged.folder = rootPath;
     trees.merged.keepUnchanged = true;
     for (const ExportLayout platform : planned) {
@@ -259,10 +276,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         });
     if (planned.contains(ExportLayout::Ios))
         wire(ExportLayout::Ios, [&](const ProjectFiles& files) {
-            WireIos(*layout.ios,
-                    IosWiringInputs{request.light.backgroundColor.has_value() && layout.ios->deploymentTarget >= 14,
-                                    QStringLiteral("QuorrinLaunchScreen")},
-                    files, wiring);
+            WireIos(*layout.ios, IosWiringInputs{iosKeys, QStringLiteral("QuorrinLaunchScreen")}, files, wiring);
         });
     if (planned.contains(ExportLayout::Web))
         wire(ExportLayout::Web, [&](const ProjectFiles& files) {

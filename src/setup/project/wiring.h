@@ -33,14 +33,15 @@ struct AndroidWiringInputs {
     bool iconBackground = false;
     bool branding = false;
     bool night = false; // a dark set is given
-    bool launchLayers = false; // Android 11 and older: the tree's layer list as the launch theme's window background
+    bool launchLayers = false; // Android 11 and older: the tree's layer list as the launch theme's window background, else its nine-patch splash
 };
 
 // Sets Android 12's launch items on the launcher activity's theme: on the
 // androidx Theme.SplashScreen where it is defined, else on values-v31 (and
 // values-night-v31) definitions of the theme that keep its parent and items.
-// With launchLayers, Android 11 and older show the tree's layer list: the
-// launch theme's window background (Capacitor's background item) names it,
+// Android 11 and older show the tree's layer list (its nine-patch splash
+// without launchLayers): the launch theme's window background (Capacitor's
+// background item) names it,
 // where the launcher activity has a launch theme of its own that the app
 // leaves at start; where its theme is the app's for its whole life (React
 // Native), that is said in the lines and nothing is changed for them.
