@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("Capacitor, a colour") << "capacitor"
                                              << QStringList{"--background-color", "#1E2A44", "--branding",
                                                             QUORRIN_TEST_PICTURES "/png.png", "--icon-background-color",
-                                                            "#FFFFFF"}
+                                                            "#FFFFFF", "--icons"}
                                              << QStringList{"Found Android: android/app/src/main",
                                                             "Found iOS: ios/App/App", "Found Web: index.html"}
                                              << QStringList{androidx, "<item name=\"windowSplashScreenAnimatedIcon\">",
@@ -44,7 +44,10 @@ private slots:
                                                             v31, "<item name=\"android:windowSplashScreenBrandingImage\">",
                                                             v31, "parent=\"Theme.SplashScreen.IconBackground\"",
                                                             "ios/App/App/Info.plist", "<key>UILaunchScreen</key>",
-                                                            "index.html", "href=\"splash/apple-splash-1320-2868.png\""};
+                                                            "index.html", "href=\"splash/apple-splash-1320-2868.png\"",
+                                                            // A page without a manifest gets Quorrin's, linked.
+                                                            "index.html", "<link rel=\"manifest\" href=\"splash/manifest.webmanifest\"/>",
+                                                            "splash/manifest.webmanifest", "\"src\": \"icon-maskable-512.png\""};
         QTest::newRow("React Native, dark") << "react-native" << QStringList{"--dark-background-color", "black"}
                                             << QStringList{"Found Android: android/app/src/main",
                                                            "Found iOS: ios/HelloWorld"}
@@ -69,6 +72,9 @@ private slots:
                                  << QStringList{nightV31, "parent=\"@android:style/Theme.Black.NoTitleBar\"",
                                                 "ios/Runner/Info.plist", "<string>QuorrinLaunchScreen</string>",
                                                 "web/index.html", "href=\"/app/splash/apple-splash-640-1136.png\"",
+                                                // The page's own touch icon set aside: one is named.
+                                                "web/index.html", "<!-- Quorrin: in place of: ",
+                                                "web/index.html", "<link rel=\"apple-touch-icon\" href=\"/app/splash/apple-touch-icon.png\"/>",
                                                 "web/manifest.json", "\"src\":\"/app/splash/icon-maskable-512.png\"",
                                                 "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml",
                                                 "@mipmap/ic_launcher_monochrome"};

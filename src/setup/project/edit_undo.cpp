@@ -38,7 +38,10 @@ QString WithoutComments(QString text)
 std::optional<std::pair<qsizetype, qsizetype>> FindLoosely(const QString& text, const QString& inserted, bool json)
 {
     static const QRegularExpression token(QStringLiteral("\"(?:[^\"\\\\]|\\\\.)*\"|[A-Za-z0-9_.@#%+-]+|\\S"));
-    const QString core = json ? inserted : WithoutComments(inserted);
+    QString core = json ? inserted : WithoutComments(inserted);
+    const bool onlyComment = core.trimmed().isEmpty(); // a note that sets a line aside
+    if (onlyComment)
+        core = inserted;
     QStringList tokens;
     for (QRegularExpressionMatchIterator it = token.globalMatch(core); it.hasNext();)
         tokens << QRegularExpression::escape(it.next().captured(0));
@@ -46,9 +49,10 @@ std::optional<std::pair<qsizetype, qsizetype>> FindLoosely(const QString& text, 
         return std::nullopt;
     const QString between = json ? QStringLiteral("\\s*") : QStringLiteral("(?:\\s|<!--(?:(?!-->)[\\s\\S])*-->)*");
     // Quorrin's own comments around it go with it.
-    const QString marks = json ? QString() : QStringLiteral("(?:<!--[^>]*Quorrin(?:(?!-->)[\\s\\S])*-->\\s*)*");
-    const QRegularExpression pattern(marks + tokens.join(between)
-                                     + (json ? QString() : QStringLiteral("(?:\\s*<!--[^>]*Quorrin: launch screen, end[^>]*-->)?")));
+    const QString marks = json || onlyComment ? QString() : QStringLiteral("(?:<!--[^>]*Quorrin(?:(?!-->)[\\s\\S])*-->\\s*)*");
+    const QRegularExpression pattern(marks + tokens.join(onlyComment ? QStringLiteral("\\s*") : between)
+                                     + (json || onlyComment ? QString()
+                                                            : QStringLiteral("(?:\\s*<!--[^>]*Quorrin: launch screen, end[^>]*-->)?")));
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     if (!it.hasNext())
         return std::nullopt;

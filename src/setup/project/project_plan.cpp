@@ -280,9 +280,11 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         });
     if (planned.contains(ExportLayout::Web))
         wire(ExportLayout::Web, [&](const ProjectFiles& files) {
-            WireWeb(*layout.web, HeadLines(trees.webPage), files, wiring);
-            if (!trees.webIcons.isEmpty())
-                WireWebManifest(*layout.web, trees.webIcons, files, wiring);
+            QStringList head = HeadLines(trees.webPage);
+            if (!trees.webIcons.isEmpty() && !WireWebManifest(*layout.web, trees.webIcons, files, wiring))
+                head.append(OwnWebManifest(*layout.web, trees.webIcons,
+                                           PlatformRequest(base, ExportLayout::Web).webPath.value_or(QString()), wiring));
+            WireWeb(*layout.web, head, files, wiring);
         });
     result.wiring = wiring.lines;
 

@@ -37,6 +37,10 @@ QString WithoutMarkedEdits(const QString& text)
         }
         if (line.contains(QStringLiteral("/* Quorrin: launch screen; Quorrin's remove option takes it out */")))
             continue;
+        if (const std::optional<QString> replaced = ReplacedOfNote(line)) {
+            kept.append(*replaced); // a line of the project's own, set aside
+            continue;
+        }
         kept.append(line);
     }
     return inBlock ? text : kept.join(u'\n'); // an unended block: nothing taken

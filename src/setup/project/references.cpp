@@ -106,7 +106,9 @@ public:
     void Web(const QString& file, const QString& text, const QString& from)
     {
         static const QRegularExpression link(QStringLiteral("\\b(?:href|src)=\"([^\"]+)\"|\"src\"\\s*:\\s*\"([^\"]+)\""));
-        for (QRegularExpressionMatchIterator it = link.globalMatch(text); it.hasNext();) {
+        static const QRegularExpression comment(QStringLiteral("<!--(?:(?!-->)[\\s\\S])*-->"));
+        const QString named = QString(text).remove(comment); // a line set aside names nothing
+        for (QRegularExpressionMatchIterator it = link.globalMatch(named); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const QString target = match.captured(1) + match.captured(2);
             if (target.contains(QStringLiteral("://")) || target.startsWith(u'/') || target.startsWith(u'#'))

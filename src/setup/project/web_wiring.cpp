@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace quorrin {
 
@@ -17,6 +18,55 @@ namespace {
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The icons of the web tree (paths relative to the page) with paths
+// relative to the manifest at manifestPath.
+QJsonArray IconsFrom(const WebProject& web, const QByteArray& icons, const QString& manifestPath)
+{
+    const QString manifestDir = QFileInfo(manifestPath).path() == u"." ? QString() : QFileInfo(manifestPath).path();
+    const QDir fromManifest(QStringLiteral("/") + manifestDir);
+    QJsonArray entries = QJsonDocument::fromJson(icons).object().value(QStringLiteral("icons")).toArray();
+    for (QJsonValueRef entry : entries) {
+        QJsonObject icon = entry.toObject();
+        const QString given = icon.value(QStringLiteral("src")).toString();
+        if (given.startsWith(u'/') || given.contains(QStringLiteral("://")))
+            continue; // the app's own base path, as --web-path gave it
+        const QString src = QStringLiteral("/") + (web.dir.isEmpty() ? QString() : web.dir + u'/') + given;
+        icon.insert(QStringLiteral("src"), fromManifest.relativeFilePath(QDir::cleanPath(src)));
+        entry = icon;
+    }
+    return entries;
+}
+
+// The page's own links of the kinds the head lines bring (its icon, its
+// touch icon), each put aside in a note that the removal reads back.
+void SetAsideOwnLinks(const QString& page, const QStringList& headLines, qsizetype before, EditedText& edited)
+{
+    static const QRegularExpression kind(QStringLiteral("\\brel=[\"']?((?:shortcut )?icon|apple-touch-icon)[\"'\\s>]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> brought;
+    for (const QString& line : headLines)
+        if (const QRegularExpressionMatch match = kind.match(line); match.hasMatch())
+            brought.insert(match.captured(1).toLower().remove(QStringLiteral("shortcut ")));
+    static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<qsizetype, qsizetype>> lines; // start and end of each line set aside
+    for (QRegularExpressionMatchIterator it = link.globalMatch(page.left(before)); it.hasNext();) {
+        const QRegularExpressionMatch tag = it.next();
+        const QRegularExpressionMatch match = kind.match(tag.captured(0));
+        if (!match.hasMatch() || !brought.contains(match.captured(1).toLower().remove(QStringLiteral("shortcut "))))
+            continue;
+        const qsizetype start = page.lastIndexOf(u'\n', tag.capturedStart()) + 1;
+        const qsizetype end = page.indexOf(u'\n', tag.capturedEnd());
+        if (end < 0 || !page.mid(start, tag.capturedStart() - start).trimmed().isEmpty()
+            || !page.mid(tag.capturedEnd(), end - tag.capturedEnd()).trimmed().isEmpty())
+            continue; // not on a line of its own
+        lines.append({start, end});
+    }
+    for (qsizetype i = lines.size(); i-- > 0;) {
+        const auto [start, end] = lines[i];
+        edited.Replace(start, end - start, ReplacedNote(IndentAt(page, start + 1), page.mid(start, end - start)));
+    }
 }
 
 } // namespace
@@ -46,11 +96,12 @@ void WireWeb(const WebProject& web, const QStringList& headLines, const ProjectF
     block += indent + EndMarker("<!--", "-->") + u'\n';
     EditedText edited(web.index, page);
     edited.Insert(ownLine ? lineStart : match.capturedStart(), ownLine ? block : u'\n' + block);
+    SetAsideOwnLinks(page, headLines, lineStart, edited); // before the block: the positions hold
     wiring.edited.append(edited);
     wiring.lines << QStringLiteral("Web: the start-up links in %1").arg(Native(web.index));
 }
 
-void WireWebManifest(const WebProject& web, const QByteArray& icons, const ProjectFiles& files, Wiring& wiring)
+bool WireWebManifest(const WebProject& web, const QByteArray& icons, const ProjectFiles& files, Wiring& wiring)
 {
     const std::optional<QString> page = files.read(web.index);
     static const QRegularExpression link(QStringLiteral("<link\\b[^>]*\\brel=[\"']?manifest[\"']?[^>]*>"),
@@ -59,11 +110,11 @@ void WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
     const QString tag = page ? link.match(*page).captured(0) : QString();
     const QString target = href.match(tag).captured(1);
     if (target.isEmpty() || target.contains(QStringLiteral("://")) || target.startsWith(u'/'))
-        return; // no manifest of the project's own to wire
+        return false; // no manifest of the project's own to wire
     const QString path = QDir::cleanPath((web.dir.isEmpty() ? QString() : web.dir + u'/') + target);
     const std::optional<QString> manifest = files.read(path);
     if (!manifest || path.startsWith(QStringLiteral("../")))
-        return;
+        return false;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(manifest->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -72,19 +123,7 @@ void WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
                               .arg(Native(path), error.errorString()));
     // The icons' paths are relative to the page; a manifest elsewhere gets
     // them relative to itself.
-    const QString manifestDir = QFileInfo(path).path() == u"." ? QString() : QFileInfo(path).path();
-    const QDir fromManifest(QStringLiteral("/") + manifestDir);
-    QJsonArray entries = QJsonDocument::fromJson(icons).object().value(QStringLiteral("icons")).toArray();
-    for (QJsonValueRef entry : entries) {
-        QJsonObject icon = entry.toObject();
-        const QString given = icon.value(QStringLiteral("src")).toString();
-        if (given.startsWith(u'/') || given.contains(QStringLiteral("://")))
-            continue; // the app's own base path, as --web-path gave it
-        const QString src = QStringLiteral("/") + (web.dir.isEmpty() ? QString() : web.dir + u'/')
-                            + icon.value(QStringLiteral("src")).toString();
-        icon.insert(QStringLiteral("src"), fromManifest.relativeFilePath(QDir::cleanPath(src)));
-        entry = icon;
-    }
+    const QJsonArray entries = IconsFrom(web, icons, path);
     const QString array = QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
     // The "icons" value's text, found by matching brackets outside strings.
     const QString text = *manifest;
@@ -103,6 +142,16 @@ void WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
     }
     wiring.edited.append(edited);
     wiring.lines << QStringLiteral("Web: the icons in %1").arg(Native(path));
+    return true;
+}
+
+QString OwnWebManifest(const WebProject& web, const QByteArray& icons, const QString& linkPrefix, Wiring& wiring)
+{
+    const QString path = (web.dir.isEmpty() ? QString() : web.dir + u'/') + QStringLiteral("splash/manifest.webmanifest");
+    const QJsonObject manifest{{QStringLiteral("icons"), IconsFrom(web, icons, path)}};
+    wiring.ownFiles.append({path, QJsonDocument(manifest).toJson(QJsonDocument::Indented)});
+    wiring.lines << QStringLiteral("Web: the icons in %1, which the page links").arg(Native(path));
+    return QStringLiteral("<link rel=\"manifest\" href=\"%1manifest.webmanifest\"/>").arg(linkPrefix);
 }
 
 } // namespace quorrin

@@ -62,12 +62,19 @@ struct IosWiringInputs {
 void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const ProjectFiles& files, Wiring& wiring);
 
 // Puts the meta line (unless the page has it) and the start-up links, given
-// as lines, between two markers before </head>.
+// as lines, between two markers before </head>. The page's own icon and
+// touch icon links, where the lines bring their own, are set aside in notes
+// that the removal reads back, so that the page names one of each.
 void WireWeb(const WebProject& web, const QStringList& headLines, const ProjectFiles& files, Wiring& wiring);
 
 // Puts the icons (a JSON document with an "icons" array, paths relative to
 // the page) into the web manifest the page links, in place of its own
-// "icons"; a page without a manifest is left as it is.
-void WireWebManifest(const WebProject& web, const QByteArray& icons, const ProjectFiles& files, Wiring& wiring);
+// "icons"; false, changing nothing, for a page that links none.
+bool WireWebManifest(const WebProject& web, const QByteArray& icons, const ProjectFiles& files, Wiring& wiring);
+
+// A manifest of Quorrin's with the icons, in the pictures' folder, for a
+// page that links none: returns the link to it for the page's head lines,
+// its path after linkPrefix (the pictures' path from the page).
+QString OwnWebManifest(const WebProject& web, const QByteArray& icons, const QString& linkPrefix, Wiring& wiring);
 
 } // namespace quorrin
