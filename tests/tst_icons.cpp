@@ -1,5 +1,6 @@
 // The app icons of each platform: files, sizes, where the logo lies, and
 // the text files that name them.
+#include "icon_masks.h"
 #include "icons.h"
 #include "picture_memory.h"
 #include "preset.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTest>
 #include <QtEndian>
 
@@ -64,6 +66,81 @@ private slots:
             QCOMPARE(qAlpha(picture.pixel(0, 0)), 0); // cut to its circle
         if (path.contains(QStringLiteral("monochrome")))
             QCOMPARE(QColor(picture.pixel(side / 2, side / 2)), QColor(Qt::white));
+        if (path.contains(QStringLiteral("tinted"))) { // a red logo's brightest part white, on transparent
+            QVERIFY2(qGray(picture.pixel(side / 2, side / 2)) >= 250, qPrintable(QColor(picture.pixel(side / 2, side / 2)).name()));
+            QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+        }
+    }
+
+    // Every launcher icon holds the whole logo inside the shape that cuts
+    // it, fitted by the logo's visible pixels: no logo pixel outside the
+    // mask, and the logo as large as the margin leaves it.
+    void logoInsideEveryMask_data()
+    {
+        QTest::addColumn<QImage>("logo");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<double>("half");   // the mask, in units of the icon's side
+        QTest::addColumn<double>("corner");
+        QTest::addColumn<double>("fills");  // the share of the mask's width the logo spans at least; 0: not checked
+        QImage circle(100, 100, QImage::Format_ARGB32_Premultiplied);
+        circle.fill(Qt::transparent);
+        {
+            QPainter painter(&circle);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::red);
+            painter.drawEllipse(QRectF(0, 0, 100, 100));
+        }
+        QImage padded(100, 100, QImage::Format_ARGB32_Premultiplied);
+        padded.fill(Qt::transparent);
+        QPainter(&padded).fillRect(25, 25, 50, 50, Qt::red);
+        const QList<std::tuple<const char*, QImage, double>> logos = {
+            {"square", Logo(100, 100), 0}, {"circle", circle, 0.8}, {"wide", Logo(200, 100), 0},
+            {"tall", Logo(100, 200), 0}, {"padded", padded, 0}};
+        const QList<std::tuple<const char*, const char*, double, double>> icons = {
+            {"adaptive", "res/mipmap-xxxhdpi/ic_launcher_foreground.png", 33.0 / 108, 33.0 / 108},
+            {"round", "res/mipmap-xxxhdpi/ic_launcher_round.png", 0.5, 0.5},
+            {"square", "res/mipmap-xxxhdpi/ic_launcher.png", 0.5, 0.08},
+            {"maskable", "icon-maskable-512.png", 0.4, 0.4},
+            {"iOS", "Assets.xcassets/AppIcon.appiconset/AppIcon.png", 0.5, 0.2237}};
+        for (const auto& [logoName, image, fills] : logos)
+            for (const auto& [iconName, path, half, corner] : icons)
+                QTest::addRow("%s logo, %s", logoName, iconName)
+                    << image << QString::fromLatin1(path) << half << corner << (half == corner ? fills : 0.0);
+    }
+
+    void logoInsideEveryMask()
+    {
+        QFETCH(QImage, logo);
+        QFETCH(QString, path);
+        QFETCH(double, half);
+        QFETCH(double, corner);
+        QFETCH(double, fills);
+        PresetOptions options = Options();
+        options.icons = true;
+        const PresetTree tree = MakePresetTree(ExportLayout::All, Inputs(logo), options);
+        const ExportItem* item = Find(tree, path);
+        QVERIFY(item);
+        const QImage picture = SplashCompositor().Render(item->target, tree.inputSets.at(item->inputs)).image;
+        const double side = picture.width();
+        int left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = QColor::fromRgba(picture.pixel(x, y));
+                if (colour.alpha() < 8 || colour.red() < 120 || colour.green() > 100)
+                    continue; // not the logo
+                left = std::min(left, x), right = std::max(right, x);
+                // Clear of the mask's edge: a logo cut by the mask would
+                // reach it.
+                const QPointF point((x + 0.5) / side - 0.5, (y + 0.5) / side - 0.5);
+                const double inset = 2 / side;
+                QVERIFY2(InsideMask(IconMask{half - inset, corner - inset}, point),
+                         qPrintable(QStringLiteral("a logo pixel at %1, %2 on or past the mask").arg(x).arg(y)));
+            }
+        QVERIFY(right >= left);
+        if (fills > 0) // margin 20: the logo spans 80 % of the mask's width
+            QVERIFY2(std::abs((right - left + 1) / side - fills * 2 * half) < 0.03,
+                     qPrintable(QStringLiteral("spans %1 of the side").arg((right - left + 1) / side)));
     }
 
     // The text files of the icons: Xcode's three appearances, the favicon's

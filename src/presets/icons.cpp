@@ -1,6 +1,7 @@
 #include "icons.h"
 
 #include "android.h"
+#include "icon_masks.h"
 #include "export.h"
 #include "picture_memory.h"
 #include "splash_error.h"
@@ -25,21 +26,8 @@ struct Density {
 constexpr Density kDensities[] = {{"mdpi", 1}, {"hdpi", 1.5}, {"xhdpi", 2}, {"xxhdpi", 3}, {"xxxhdpi", 4}};
 
 constexpr double kAdaptiveCanvas = 108; // dp
-constexpr double kAdaptiveSafeZone = 66;
 constexpr double kLegacyIcon = 48;
 constexpr int kIosIconSide = 1024;
-
-double Aspect(const QImage& picture)
-{
-    return picture.isNull() || picture.height() == 0 ? 1.0 : double(picture.width()) / picture.height();
-}
-
-// The margin that keeps the splash margin's share of a box inside a zone
-// that takes zoneShare of the picture's side.
-double MarginInZone(double zoneShare, double marginPercent)
-{
-    return 100 - (100 - marginPercent) * zoneShare;
-}
 
 // An Android resource file with its comment, its root element made by body.
 QByteArray ResourceXml(const QString& comment, const QString& root, const std::function<void(QXmlStreamWriter&)>& body)
@@ -103,11 +91,27 @@ QImage Silhouette(const QImage& logo, const QColor& colour)
 QImage Greys(const QImage& logo)
 {
     QImage greys = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied luminance first, and the brightest of the glyph's own
+    // (as if opaque): iOS tints the greys, so the brightest becomes white.
+    int brightest = 0;
     for (int y = 0; y < greys.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
         for (int x = 0; x < greys.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
             const int grey = (qRed(line[x]) * 299 + qGreen(line[x]) * 587 + qBlue(line[x]) * 114) / 1000;
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+            line[x] = qRgba(grey, grey, grey, alpha);
+            if (alpha > 0)
+                brightest = std::max(brightest, grey * 255 / alpha);
+        }
+    }
+    if (brightest == 0 || brightest >= 255)
+        return greys;
+    for (int y = 0; y < greys.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
+        for (int x = 0; x < greys.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            const int grey = std::min(alpha, qRed(line[x]) * 255 / brightest);
+            line[x] = qRgba(grey, grey, grey, alpha);
         }
     }
     return greys;
@@ -140,7 +144,9 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
     SplashInputs& foreground = tree.inputSets[InputKey{InputRole::AdaptiveForeground}];
     foreground = light;
     foreground.background = TransparentPicture();
-    foreground.marginPercent = MarginInZone(kAdaptiveSafeZone / kAdaptiveCanvas, light.marginPercent);
+    // Every launcher's mask keeps the safe zone's circle: the whole logo
+    // inside it, by its visible pixels.
+    foreground.marginPercent = MarginInMask(light.mainImage, kAdaptiveSafeZone, light.marginPercent);
     SplashInputs& monochrome = tree.inputSets[InputKey{InputRole::AdaptiveMonochrome}];
     monochrome = foreground;
     monochrome.mainImage = Silhouette(light.mainImage, Qt::white);
@@ -152,6 +158,7 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
         SplashInputs& legacy = tree.inputSets[InputKey{round ? InputRole::LauncherRound : InputRole::LauncherSquare}];
         legacy = light;
         legacy.shape = round ? SplashInputs::Shape::Circle : SplashInputs::Shape::RoundedSquare;
+        legacy.marginPercent = MarginInMask(light.mainImage, round ? kLauncherRound : kLauncherSquare, light.marginPercent);
     }
 
     const bool colour = inputs.backgroundColor.has_value();
@@ -189,10 +196,14 @@ void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
                                          "(%1, say) with %2.")
                               .arg(options.name(SettingId::BackgroundColor), options.name(SettingId::Icons)),
                           QString());
-    tree.inputSets[InputKey{InputRole::IosAppIcon}] = inputs.light;
+    // The home screen cuts the icon to its rounded square: the whole logo inside.
+    SplashInputs& light = tree.inputSets[InputKey{InputRole::IosAppIcon}];
+    light = inputs.light;
+    light.marginPercent = MarginInMask(light.mainImage, kIosIconShape, light.marginPercent);
     SplashInputs& dark = tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Dark}];
     dark = inputs.withDark ? inputs.dark : inputs.light;
     dark.background = TransparentPicture();
+    dark.marginPercent = MarginInMask(dark.mainImage, kIosIconShape, dark.marginPercent);
     SplashInputs& tinted = tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Tinted}];
     tinted = dark;
     tinted.mainImage = Greys(dark.mainImage);
@@ -230,10 +241,8 @@ void AddWebIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
     icon = inputs.light;
     SplashInputs& maskable = tree.inputSets[InputKey{InputRole::WebIconMaskable}];
     maskable = inputs.light;
-    // The logo's corners inside the central circle of 80 % of the side.
-    maskable.marginPercent =
-        MarginInZone(1 - IconMarginPercent(Aspect(inputs.light.mainImage), {100, 80}, std::nullopt, nullptr) / 100,
-                     inputs.light.marginPercent);
+    // The logo's visible pixels inside the central circle of 80 % of the side.
+    maskable.marginPercent = MarginInMask(inputs.light.mainImage, kMaskableZone, inputs.light.marginPercent);
 
     constexpr InputKey iconKey{InputRole::WebIcon}, maskableKey{InputRole::WebIconMaskable};
     for (const auto& [name, side, set] : QList<std::tuple<const char*, int, InputKey>>{

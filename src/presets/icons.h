@@ -32,7 +32,8 @@ QByteArray IcoFile(const QList<QByteArray>& pngs, const QList<int>& sides);
 // The logo's shape in one colour, its alpha kept.
 QImage Silhouette(const QImage& logo, const QColor& colour);
 
-// The logo in greys, its alpha kept.
+// The logo in greys, its alpha kept, stretched so that its brightest part
+// is white: what iOS tints keeps its inner contrast and takes the tint.
 QImage Greys(const QImage& logo);
 
 } // namespace quorrin

@@ -1,0 +1,75 @@
+#include "icon_masks.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorrin {
+
+namespace {
+
+constexpr int kSampleSide = 128; // the reduced copy the visible pixels are taken from
+
+// The outer corner of every visible pixel, from the logo's centre, in units
+// of its longer side: the corner farthest out in both directions, so that a
+// point inside a mask means the whole pixel is.
+QList<QPointF> VisibleCorners(const QImage& logo)
+{
+    QList<QPointF> corners;
+    if (logo.isNull())
+        return corners;
+    const QImage sample = (logo.width() > kSampleSide || logo.height() > kSampleSide
+                               ? logo.scaled(kSampleSide, kSampleSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               : logo)
+                              .convertToFormat(QImage::Format_ARGB32);
+    const double longer = std::max(sample.width(), sample.height());
+    const double cx = sample.width() / 2.0, cy = sample.height() / 2.0;
+    for (int y = 0; y < sample.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(sample.constScanLine(y));
+        for (int x = 0; x < sample.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            const double left = x - cx, right = x + 1 - cx, top = y - cy, bottom = y + 1 - cy;
+            corners.append(QPointF(std::abs(left) > std::abs(right) ? left : right,
+                                   std::abs(top) > std::abs(bottom) ? top : bottom)
+                           / longer);
+        }
+    }
+    return corners;
+}
+
+} // namespace
+
+bool InsideMask(const IconMask& mask, QPointF point)
+{
+    const double x = std::abs(point.x()), y = std::abs(point.y());
+    if (x > mask.half || y > mask.half)
+        return false;
+    const double inner = mask.half - mask.cornerRadius;
+    if (x <= inner || y <= inner)
+        return true;
+    return std::hypot(x - inner, y - inner) <= mask.cornerRadius;
+}
+
+double MarginInMask(const QImage& logo, const IconMask& mask, double marginPercent)
+{
+    const QList<QPointF> corners = VisibleCorners(logo);
+    if (corners.isEmpty())
+        return marginPercent;
+    // The largest scale (the logo's longer side in units of the icon's)
+    // that keeps every visible corner inside.
+    const auto fits = [&](double scale) {
+        return std::all_of(corners.cbegin(), corners.cend(), [&](QPointF p) { return InsideMask(mask, p * scale); });
+    };
+    double low = 0, high = 1;
+    if (fits(high))
+        low = high;
+    for (int step = 0; step < 30 && high - low > 1e-6; ++step) {
+        const double middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return std::clamp(100 * (1 - low * (1 - marginPercent / 100)), 0.0, 99.0);
+}
+
+} // namespace quorrin
