@@ -36,6 +36,7 @@ private slots:
         QTest::newRow("iOS tinted") << "Assets.xcassets/AppIcon.appiconset/AppIcon-tinted.png" << 1024;
         QTest::newRow("touch icon") << "apple-touch-icon.png" << 180;
         QTest::newRow("maskable") << "icon-maskable-512.png" << 512;
+        QTest::newRow("Google Play") << "ic_launcher-playstore.png" << 512;
     }
 
     void icons()
@@ -60,8 +61,10 @@ private slots:
                 QVERIFY2(std::hypot(corner.x() - centre.x(), corner.y() - centre.y()) <= radius + 1,
                          qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
         }
-        if (path.endsWith(QStringLiteral("AppIcon.png")) || path.contains(QStringLiteral("touch")))
+        if (path.endsWith(QStringLiteral("AppIcon.png")) || path.contains(QStringLiteral("touch"))
+            || path.contains(QStringLiteral("playstore")))
             QVERIFY(IsOpaque(picture));
+        QCOMPARE(item->keepAlpha, path.contains(QStringLiteral("playstore"))); // Play asks for a 32-bit PNG
         if (path.contains(QStringLiteral("ic_launcher_round")))
             QCOMPARE(qAlpha(picture.pixel(0, 0)), 0); // cut to its circle
         if (path.contains(QStringLiteral("monochrome")))

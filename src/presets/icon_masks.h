@@ -17,6 +17,7 @@ inline constexpr IconMask kLauncherRound{0.5, 0.5};
 inline constexpr IconMask kLauncherSquare{0.5, 0.08};                   // the legacy icon's rounded square
 inline constexpr IconMask kMaskableZone{0.4, 0.4};                      // the central circle of 80 %
 inline constexpr IconMask kIosIconShape{0.5, 0.2237};                   // the home screen's rounded square
+inline constexpr IconMask kPlayStoreShape{0.5, 0.2};                     // the corners Google Play rounds
 
 // Whether a point (from the icon's centre, in units of its side) lies in the mask.
 bool InsideMask(const IconMask& mask, QPointF point);

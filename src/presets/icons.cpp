@@ -28,6 +28,7 @@ constexpr Density kDensities[] = {{"mdpi", 1}, {"hdpi", 1.5}, {"xhdpi", 2}, {"xx
 constexpr double kAdaptiveCanvas = 108; // dp
 constexpr double kLegacyIcon = 48;
 constexpr int kIosIconSide = 1024;
+constexpr int kPlayStoreIcon = 512;
 
 // An Android resource file with its comment, its root element made by body.
 QByteArray ResourceXml(const QString& comment, const QString& root, const std::function<void(QXmlStreamWriter&)>& body)
@@ -176,6 +177,18 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
         add(legacy, "ic_launcher", InputKey{InputRole::LauncherSquare});
         add(legacy, "ic_launcher_round", InputKey{InputRole::LauncherRound});
     }
+    // Google Play's icon, where Android Studio puts it: beside the manifest.
+    SplashInputs& store = tree.inputSets[InputKey{InputRole::PlayStoreIcon}];
+    store = light;
+    store.marginPercent = MarginInMask(light.mainImage, kPlayStoreShape, light.marginPercent);
+    if (IsOpaque(light.background))
+        tree.pictures.append({TSplash{{kPlayStoreIcon, kPlayStoreIcon}, false}, QStringLiteral("ic_launcher-playstore.png"),
+                              InputKey{InputRole::PlayStoreIcon}, true});
+    else
+        tree.warnings.append(QStringLiteral("Google Play's icon (ic_launcher-playstore.png) is opaque, and the background "
+                                            "lets what is behind it through: it is not written; give an opaque "
+                                            "background (%1, say).")
+                                 .arg(options.name(SettingId::BackgroundColor)));
     if (colour)
         tree.texts.append({QStringLiteral("res/values/ic_launcher_background.xml"),
                            ColourXml(*inputs.backgroundColor, options.version), QByteArray()});
@@ -184,6 +197,8 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
                            AdaptiveIconXml(colour, options.version), QByteArray()});
     tree.setup.append(QStringLiteral("Android icons: the manifest's android:icon=\"@mipmap/ic_launcher\" and "
                                      "android:roundIcon=\"@mipmap/ic_launcher_round\", as every template has them."));
+    tree.setup.append(QStringLiteral("Store icons: ic_launcher-playstore.png (512 x 512) for Google Play; the App "
+                                     "Store takes the iOS AppIcon's 1024 x 1024 picture."));
 }
 
 void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options)

@@ -12,7 +12,10 @@ namespace quorrin {
 // ic_launcher_background.png or the colour ic_launcher_background, the
 // themed icon's ic_launcher_monochrome.png, and mipmap-anydpi-v26/
 // ic_launcher.xml and ic_launcher_round.xml naming them) and the legacy 48 dp
-// ic_launcher.png (a rounded square) and ic_launcher_round.png (a circle).
+// ic_launcher.png (a rounded square) and ic_launcher_round.png (a circle);
+// and, at the tree's top, Google Play's 512 px ic_launcher-playstore.png,
+// opaque, in 32 bits. Each holds the whole logo inside the shape that cuts
+// it, fitted by its visible pixels.
 void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options);
 
 // iOS: Assets.xcassets/AppIcon.appiconset, one 1024 x 1024 icon with its

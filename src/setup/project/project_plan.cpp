@@ -359,6 +359,10 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     if (planned.contains(ExportLayout::Ios))
         result.nextSteps << QStringLiteral("iOS keeps the launch screen it showed last until the app is deleted: "
                                            "delete the app from the device or simulator, then install it again.");
+    if (request.icons && planned.contains(ExportLayout::Android))
+        result.nextSteps << QStringLiteral("Store icons: %1/ic_launcher-playstore.png for Google Play; the App Store "
+                                           "takes the iOS AppIcon's 1024 x 1024 picture.")
+                                .arg(Native(layout.android->mainDir));
     if (IsExpoGenerated(rootPath))
         result.nextSteps << QStringLiteral("This Expo app's android/ and ios/ are made anew by `npx expo prebuild "
                                            "--clean` (git ignores them): run Quorrin again after each prebuild.");

@@ -266,7 +266,8 @@ bool IsQuorrinPath(const ProjectLayout& layout, const QString& path)
         return false;
     if (path.startsWith(kQuorrinFolder))
         return true;
-    if (layout.android && Below(path, layout.android->mainDir + QStringLiteral("/res")))
+    if (layout.android && (Below(path, layout.android->mainDir + QStringLiteral("/res"))
+                           || path == layout.android->mainDir + QStringLiteral("/ic_launcher-playstore.png")))
         return true;
     if (layout.ios) {
         const QString app = layout.ios->appDir.isEmpty() ? QString() : layout.ios->appDir + u'/';

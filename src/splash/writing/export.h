@@ -32,6 +32,7 @@ struct ExportItem {
     TSplash target;
     QString relativePath; // "640x960.png", "res/drawable/splash.9.png"
     InputKey inputs;      // which of the export's input sets it is made from
+    bool keepAlpha = false; // RGBA even when opaque: a store's 32-bit icon
 };
 
 // How an export writes its pictures. Nine-patch pictures are always PNG.

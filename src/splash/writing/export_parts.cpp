@@ -51,7 +51,7 @@ void WriteItem(const ExportItem& item, TreeWriter& writer, QByteArrayView png, I
 
 PngEncoder::Alpha AlphaFor(const ExportItem& item)
 {
-    return item.target.Is9patch ? PngEncoder::Alpha::Keep : PngEncoder::Alpha::Auto;
+    return item.target.Is9patch || item.keepAlpha ? PngEncoder::Alpha::Keep : PngEncoder::Alpha::Auto;
 }
 
 } // namespace quorrin

@@ -30,6 +30,7 @@ enum class InputRole : quint8 {
     WebIcon,            // the web app's icons, the logo on the background
     WebIconMaskable,    // the logo inside the central circle of 80 %
     AndroidBackground,  // Android 11 and older: the launch screen's background picture, no logo
+    PlayStoreIcon,      // Google Play's 512 px icon: opaque, the logo inside the corners Play rounds
 };
 
 // Which inputs a picture is made from: its role and its appearance.
