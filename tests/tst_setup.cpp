@@ -1,6 +1,7 @@
 // What an export is asked to do, in process: settings given as text and
 // their problems, setup files read, written and read again, and the wiring of
 // a project's files held in memory.
+#include "compositor.h"
 #include "export_plan.h"
 #include "export_request.h"
 #include "setup_file.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <QTest>
 
 using namespace quorrin;
@@ -250,6 +252,68 @@ private slots:
             QCOMPARE(ErrorText(error),
                      QStringLiteral("the setup file's sizes:2: 'abc' is not a valid integer value for Integer type"));
         }
+    }
+
+    // --trim: a logo with transparent space around it is fitted by what is
+    // visible, so that the margin means what the user sees; the icons'
+    // pictures of their own stand in for the logo's silhouette and the
+    // splash background.
+    void trimAndIconPictures()
+    {
+        QImage padded(100, 100, QImage::Format_ARGB32_Premultiplied);
+        padded.fill(Qt::transparent);
+        QPainter(&padded).fillRect(25, 25, 50, 50, Qt::red);
+        ExportRequest request;
+        request.sizesText = QStringLiteral("100 x 100\n");
+        request.light.backgroundColor = QColor(Qt::white);
+        const auto redWidth = [&](bool trim) {
+            request.trim = trim;
+            const ExportPlan plan = PlanExport(request, {{SettingId::Main, padded}});
+            const QImage picture = SplashCompositor().Render(plan.items[0].target, plan.inputSets.at(plan.items[0].inputs)).image;
+            int width = 0;
+            for (int x = 0; x < picture.width(); ++x)
+                width += QColor(picture.pixel(x, 50)).red() > 200 && QColor(picture.pixel(x, 50)).green() < 50;
+            return width;
+        };
+        QCOMPARE(redWidth(false), 40); // margin 20: the canvas is 80 px, its visible half 40
+        QCOMPARE(redWidth(true), 80);
+
+        // A glyph of its own for the themed icon, a background of their own for the launcher icons.
+        request = ExportRequest();
+        request.preset = ExportLayout::Android;
+        request.icons = true;
+        request.light.backgroundColor = QColor(Qt::white);
+        QImage glyph(64, 64, QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+        QPainter(&glyph).fillRect(0, 0, 64, 16, Qt::black);
+        request.monochrome = QStringLiteral("glyph.png");
+        request.iconBackground = QStringLiteral("background.png");
+        const ExportPlan plan = PlanExport(request, {{SettingId::Main, padded}, {SettingId::Monochrome, glyph},
+                                                     {SettingId::IconBackground, ColourPicture(Qt::blue)}});
+        const SplashInputs& themed = plan.inputSets.at(InputKey{InputRole::AdaptiveMonochrome});
+        QCOMPARE(themed.mainImage.size(), glyph.size());
+        QCOMPARE(QColor(themed.mainImage.pixel(5, 5)), QColor(Qt::white)); // the glyph's alpha, in white
+        QCOMPARE(qAlpha(themed.mainImage.pixel(5, 40)), 0);
+        QCOMPARE(plan.inputSets.at(InputKey{InputRole::LauncherSquare}).background.pixelColor(0, 0), QColor(Qt::blue));
+        QVERIFY(!RelativePaths(plan.items).contains(QStringLiteral("res/values/ic_launcher_background.xml")));
+        bool backgroundPicture = false;
+        for (const QString& path : RelativePaths(plan.items))
+            backgroundPicture |= path.endsWith(QStringLiteral("ic_launcher_background.png"));
+        QVERIFY(backgroundPicture);
+
+        // Without a glyph, a silhouette that covers most of the safe zone
+        // (a filled disc: 64 %) is called a blob.
+        request.monochrome.clear();
+        request.iconBackground.clear();
+        QImage disc(64, 64, QImage::Format_ARGB32_Premultiplied);
+        disc.fill(Qt::transparent);
+        {
+            QPainter painter(&disc);
+            painter.setBrush(Qt::red);
+            painter.drawEllipse(QRectF(0, 0, 64, 64));
+        }
+        const ExportPlan blob = PlanExport(request, {{SettingId::Main, disc}});
+        QVERIFY2(blob.warnings.join(u' ').contains(QStringLiteral("a blob in one colour")), qPrintable(blob.warnings.join(u'\n')));
     }
 };
 

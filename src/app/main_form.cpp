@@ -145,6 +145,7 @@ void TMainForm::WireEvents()
     on(MainOpacityTrackBar, &TTrackBar::ValueChanged, [this](double) { SizeListViewChange(); });
     on(StretchBackImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
     on(SmoothBackImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
+    on(TrimMainImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
     on(UseMainImageChk, &QCheckBox::toggled, [this](bool) { UseMainImageChkChange(); });
     on(ExportButton, &QPushButton::clicked, [this](bool) { ExportButtonClick(); });
     on(CancelButton, &QPushButton::clicked, [this](bool) { ExportFlow->Cancel(); });
@@ -188,7 +189,7 @@ void TMainForm::WireEvents()
     // What the setup holds: a change marks the title.
     for (TTrackBar* slider : {MainMarginTrackBar, MainOpacityTrackBar})
         connect(slider, &TTrackBar::ValueChanged, this, [this] { MarkChanged(); });
-    for (QCheckBox* box : {UseMainImageChk, StretchBackImageChk, SmoothBackImageChk})
+    for (QCheckBox* box : {UseMainImageChk, StretchBackImageChk, SmoothBackImageChk, TrimMainImageChk})
         connect(box, &QCheckBox::toggled, this, [this] { MarkChanged(); });
     connect(SizeMemo, &QPlainTextEdit::textChanged, this, [this] { MarkChanged(); });
     connect(FormatCB, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
@@ -408,7 +409,8 @@ SplashInputs TMainForm::CurrentInputs() const
 {
     SplashInputs inputs;
     inputs.background = PictureSets.Background(ShowingDark());
-    inputs.mainImage = PictureSets.MainImage(ShowingDark());
+    inputs.mainImage = TrimMainImageChk->isChecked() ? TrimmedToContent(PictureSets.MainImage(ShowingDark()))
+                                                     : PictureSets.MainImage(ShowingDark());
     inputs.stretchBackground = StretchBackImageChk->isChecked();
     inputs.smoothBackground = SmoothBackImageChk->isChecked();
     inputs.showMainImage = UseMainImageChk->isChecked();

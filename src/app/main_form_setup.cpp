@@ -106,6 +106,7 @@ ExportRequest TMainForm::SetupRequest(PictureMap* pictures) const
     request.showMainImage = UseMainImageChk->isChecked();
     request.crop = !StretchBackImageChk->isChecked();
     request.smoothBackground = SmoothBackImageChk->isChecked();
+    request.trim = TrimMainImageChk->isChecked();
     request.marginPercent = MainMarginTrackBar->Value();
     request.opacityPercent = MainOpacityTrackBar->Value();
     if (FormatCB->currentIndex() == 1) {
@@ -141,7 +142,9 @@ void TMainForm::ApplySetup(const ExportRequest& request, TPictureSets pictures)
     const QSignalBlocker quietMargin(MainMarginTrackBar), quietOpacity(MainOpacityTrackBar);
     MainMarginTrackBar->SetValue(request.marginPercent);
     MainOpacityTrackBar->SetValue(request.opacityPercent);
-    const QSignalBlocker quietShow(UseMainImageChk), quietStretch(StretchBackImageChk), quietSmooth(SmoothBackImageChk);
+    const QSignalBlocker quietShow(UseMainImageChk), quietStretch(StretchBackImageChk), quietSmooth(SmoothBackImageChk),
+        quietTrim(TrimMainImageChk);
+    TrimMainImageChk->setChecked(request.trim);
     UseMainImageChk->setChecked(request.showMainImage);
     MainImageLayout1->setEnabled(UseMainImageChk->isChecked());
     StretchBackImageChk->setChecked(!request.crop);

@@ -130,8 +130,12 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     mainImageLayout->addDocked(page.MainImageLayout1, DockLayout::Align::Client);
     page.UseMainImageChk = new QCheckBox(page.MainImageLayout);
     page.UseMainImageChk->setChecked(true);
-    mainImageLayout->addFree(page.UseMainImageChk, QRect(5, 30, 191, 25));
+    mainImageLayout->addFree(page.UseMainImageChk, QRect(5, 30, 100, 25));
     page.UseMainImageChk->raise();
+    // Over the group too: trimming applies while the logo is shown.
+    page.TrimMainImageChk = new QCheckBox(page.MainImageLayout);
+    mainImageLayout->addFree(page.TrimMainImageChk, QRect(105, 30, 100, 25));
+    page.TrimMainImageChk->raise();
 
     auto* mainGroupLayout = new DockLayout(page.MainImageLayout1, QSize(295, 325));
     page.Layout4 = new QWidget(page.MainImageLayout1);
@@ -314,6 +318,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     bindText(page.Label1, "Main image");
     bindText(page.Label2, "Background image");
     bindText(page.UseMainImageChk, "Show");
+    bindText(page.TrimMainImageChk, "Trim");
     bindText(page.StretchBackImageChk, "Stretch");
     bindText(page.SmoothBackImageChk, "Smooth");
     bindText(page.BackColorButton, "Colour...");
@@ -334,6 +339,7 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     };
     bindTip(page.ExportButton, "ExportHint");
     bindTip(page.UseMainImageChk, "ShowHint");
+    bindTip(page.TrimMainImageChk, "TrimHint");
     bindTip(page.StretchBackImageChk, "StretchHint");
     bindTip(page.MainMarginTrackBar, "MarginHint");
     bindTip(page.MainOpacityTrackBar, "OpacityHint");

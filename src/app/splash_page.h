@@ -48,6 +48,7 @@ struct TSplashPageControls {
     QLabel* Label2 = nullptr;
     QCheckBox* StretchBackImageChk = nullptr;
     QCheckBox* SmoothBackImageChk = nullptr; // area average and linear enlargement, not nearest pixels
+    QCheckBox* TrimMainImageChk = nullptr;   // the logo fitted by its pixels that are not transparent
     TImageViewer* BackImageViewer = nullptr;
     TRippleEffect* RippleEffect2 = nullptr;
     TFloatAnimation* FloatAnimation2 = nullptr;

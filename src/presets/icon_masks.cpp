@@ -72,4 +72,20 @@ double MarginInMask(const QImage& logo, const IconMask& mask, double marginPerce
     return std::clamp(100 * (1 - low * (1 - marginPercent / 100)), 0.0, 99.0);
 }
 
+double CoverageInMask(const QImage& logo, const IconMask& mask, double marginPercent)
+{
+    if (logo.isNull() || logo.width() == 0 || logo.height() == 0)
+        return 0;
+    const double visible = double(VisibleCorners(logo).size());
+    const QImage sample = logo.width() > kSampleSide || logo.height() > kSampleSide
+                              ? logo.scaled(kSampleSide, kSampleSide, Qt::KeepAspectRatio)
+                              : logo;
+    const double longer = std::max(sample.width(), sample.height());
+    const double share = 1 - marginPercent / 100; // the logo's longer side in units of the icon's
+    const double covered = visible / (longer * longer) * share * share;
+    const double r = mask.cornerRadius, side = 2 * mask.half;
+    const double maskArea = side * side - (4 - M_PI) * r * r;
+    return covered / maskArea;
+}
+
 } // namespace quorrin

@@ -27,4 +27,8 @@ bool InsideMask(const IconMask& mask, QPointF point);
 // keeps marginPercent of it free: margin 20 fills 80 % of what fits.
 double MarginInMask(const QImage& logo, const IconMask& mask, double marginPercent);
 
+// The share of the mask's area that the logo's visible pixels cover, drawn
+// with marginPercent in an icon.
+double CoverageInMask(const QImage& logo, const IconMask& mask, double marginPercent);
+
 } // namespace quorrin

@@ -118,6 +118,22 @@ QImage Greys(const QImage& logo)
     return greys;
 }
 
+QImage Glyph(const PresetInputs& inputs, const QImage& logo)
+{
+    if (inputs.monochrome.isNull())
+        return logo;
+    QImage glyph = inputs.monochrome.convertToFormat(QImage::Format_ARGB32);
+    if (!IsOpaque(glyph))
+        return glyph; // its alpha is the glyph
+    // Opaque: its brightness is.
+    for (int y = 0; y < glyph.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
+        for (int x = 0; x < glyph.width(); ++x)
+            line[x] = qRgba(255, 255, 255, qGray(line[x]));
+    }
+    return glyph;
+}
+
 QByteArray IcoFile(const QList<QByteArray>& pngs, const QList<int>& sides)
 {
     QByteArray ico(6 + 16 * pngs.size(), '\0');
@@ -150,19 +166,38 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
     foreground.marginPercent = MarginInMask(light.mainImage, kAdaptiveSafeZone, light.marginPercent);
     SplashInputs& monochrome = tree.inputSets[InputKey{InputRole::AdaptiveMonochrome}];
     monochrome = foreground;
-    monochrome.mainImage = Silhouette(light.mainImage, Qt::white);
+    const QImage glyph = Glyph(inputs, light.mainImage);
+    monochrome.mainImage = Silhouette(glyph, Qt::white);
+    monochrome.marginPercent = MarginInMask(glyph, kAdaptiveSafeZone, light.marginPercent);
     monochrome.opacityPercent = 100;
+    if (inputs.monochrome.isNull()) {
+        const double covered = CoverageInMask(light.mainImage, kAdaptiveSafeZone, foreground.marginPercent);
+        if (covered > 0.5)
+            tree.warnings.append(QStringLiteral("Android's themed icon: the logo's silhouette covers %1 % of the safe "
+                                                "zone, a blob in one colour; %2 gives the themed layer a picture of "
+                                                "its own.")
+                                     .arg(std::lround(covered * 100))
+                                     .arg(options.name(SettingId::Monochrome)));
+    }
+    // The launcher icons' background: a picture of their own, or the splash's.
+    const bool ownBackground = !inputs.iconBackground.isNull();
+    const auto iconBackground = [&](SplashInputs& set) {
+        if (ownBackground)
+            set.background = inputs.iconBackground;
+    };
     SplashInputs& background = tree.inputSets[InputKey{InputRole::AdaptiveBackground}];
     background = light;
     background.showMainImage = false;
+    iconBackground(background);
     for (const bool round : {false, true}) {
         SplashInputs& legacy = tree.inputSets[InputKey{round ? InputRole::LauncherRound : InputRole::LauncherSquare}];
         legacy = light;
         legacy.shape = round ? SplashInputs::Shape::Circle : SplashInputs::Shape::RoundedSquare;
         legacy.marginPercent = MarginInMask(light.mainImage, round ? kLauncherRound : kLauncherSquare, light.marginPercent);
+        iconBackground(legacy);
     }
 
-    const bool colour = inputs.backgroundColor.has_value();
+    const bool colour = inputs.backgroundColor.has_value() && !ownBackground;
     for (const Density& density : kDensities) {
         const QString folder = QStringLiteral("res/mipmap-%1/").arg(QLatin1String(density.name));
         const int adaptive = int(std::lround(kAdaptiveCanvas * density.factor));
@@ -181,7 +216,8 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
     SplashInputs& store = tree.inputSets[InputKey{InputRole::PlayStoreIcon}];
     store = light;
     store.marginPercent = MarginInMask(light.mainImage, kPlayStoreShape, light.marginPercent);
-    if (IsOpaque(light.background))
+    iconBackground(store);
+    if (IsOpaque(store.background))
         tree.pictures.append({TSplash{{kPlayStoreIcon, kPlayStoreIcon}, false}, QStringLiteral("ic_launcher-playstore.png"),
                               InputKey{InputRole::PlayStoreIcon}, true});
     else
@@ -221,7 +257,13 @@ void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
     dark.marginPercent = MarginInMask(dark.mainImage, kIosIconShape, dark.marginPercent);
     SplashInputs& tinted = tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Tinted}];
     tinted = dark;
-    tinted.mainImage = Greys(dark.mainImage);
+    if (inputs.monochrome.isNull()) {
+        tinted.mainImage = Greys(dark.mainImage);
+    } else { // the glyph in white, for iOS to tint
+        const QImage glyph = Glyph(inputs, dark.mainImage);
+        tinted.mainImage = Silhouette(glyph, Qt::white);
+        tinted.marginPercent = MarginInMask(glyph, kIosIconShape, inputs.light.marginPercent);
+    }
 
     const QString set = QStringLiteral("Assets.xcassets/AppIcon.appiconset/");
     QJsonArray images;

@@ -35,6 +35,10 @@ QByteArray IcoFile(const QList<QByteArray>& pngs, const QList<int>& sides);
 // The logo's shape in one colour, its alpha kept.
 QImage Silhouette(const QImage& logo, const QColor& colour);
 
+// The glyph of the themed and tinted icons: the monochrome picture's alpha,
+// or its brightness where it is opaque; the logo where none is given.
+QImage Glyph(const PresetInputs& inputs, const QImage& logo);
+
 // The logo in greys, its alpha kept, stretched so that its brightest part
 // is white: what iOS tints keeps its inner contrast and takes the tint.
 QImage Greys(const QImage& logo);

@@ -119,6 +119,31 @@ PresetTree MakePresetTree(ExportLayout layout, const PresetInputs& inputs, const
     return tree;
 }
 
+QImage TrimmedToContent(const QImage& picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        left = std::min(left, first), right = std::max(right, last);
+        top = std::min(top, y), bottom = y;
+    }
+    if (right < 0 || (left == 0 && top == 0 && right == argb.width() - 1 && bottom == argb.height() - 1))
+        return picture;
+    return picture.copy(left, top, right - left + 1, bottom - top + 1);
+}
+
 QImage TransparentPicture()
 {
     QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);

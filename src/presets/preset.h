@@ -49,6 +49,8 @@ struct PresetInputs {
     std::optional<QColor> darkIconBackgroundColor; // the same at night; the light one where not given
     QImage branding;                          // Android 12's branding picture; null for none
     QImage darkBranding;                      // the same at night; null: the light one stands in
+    QImage monochrome;                        // the themed and tinted icons' picture; null: the logo's silhouette
+    QImage iconBackground;                    // the launcher icons' background picture; null: the splash background
 };
 
 struct PresetOptions {
@@ -93,6 +95,10 @@ QImage TransparentPicture();
 
 // A one-pixel picture of a colour: stretched or cropped, it fills any target.
 QImage ColourPicture(const QColor& colour);
+
+// The picture cut to the box of its pixels that are not transparent (the
+// picture itself when it has none, or none that are).
+QImage TrimmedToContent(const QImage& picture);
 
 // The mean colour of a picture's outermost pixels, opaque.
 QColor BorderColour(const QImage& picture);

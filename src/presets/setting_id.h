@@ -10,9 +10,10 @@ namespace quorrin {
 // names it.
 enum class SettingId : quint8 {
     Export, Project, DryRun, Remove, Check, WebIndex, Keep, Setup,
-    Main, Background, BackgroundColor, Sizes, Preset, NinePatch, Icons, LogoWidth, IconBackgroundColor, Branding,
+    Main, Background, BackgroundColor, Sizes, Preset, NinePatch, Icons, Monochrome, IconBackground, LogoWidth,
+    IconBackgroundColor, Branding,
     DarkMain, DarkBackground, DarkBackgroundColor, DarkIconBackgroundColor, DarkBranding,
-    WebPath, Margin, Opacity, Crop, SmoothBackground, Format, Quality, NoMainImage,
+    WebPath, Margin, Opacity, Trim, Crop, SmoothBackground, Format, Quality, NoMainImage,
     Json, Version, Help,
 };
 

@@ -136,6 +136,8 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
     const AppearanceRequest& darkAsked = request.dark;
     light.mainImage = named(SettingId::Main, lightAsked.main) ? picture(SettingId::Main, lightAsked.main)
                                                               : ToWorkingFormat(BuiltinMainImage());
+    if (request.trim) // the margin means what the user sees
+        light.mainImage = TrimmedToContent(light.mainImage);
     light.background = lightAsked.backgroundColor ? ColourPicture(*lightAsked.backgroundColor)
                        : named(SettingId::Background, lightAsked.background)
                            ? picture(SettingId::Background, lightAsked.background)
@@ -144,7 +146,8 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
     if (plan.withDark) {
         SplashInputs dark = light;
         if (!darkAsked.main.isEmpty())
-            dark.mainImage = picture(SettingId::DarkMain, darkAsked.main);
+            dark.mainImage = request.trim ? TrimmedToContent(picture(SettingId::DarkMain, darkAsked.main))
+                                          : picture(SettingId::DarkMain, darkAsked.main);
         if (darkAsked.backgroundColor)
             dark.background = ColourPicture(*darkAsked.backgroundColor);
         else if (!darkAsked.background.isEmpty())
@@ -196,6 +199,10 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
             inputs.branding = picture(SettingId::Branding, lightAsked.branding);
         if (!darkAsked.branding.isEmpty())
             inputs.darkBranding = picture(SettingId::DarkBranding, darkAsked.branding);
+        if (!request.monochrome.isEmpty())
+            inputs.monochrome = picture(SettingId::Monochrome, request.monochrome);
+        if (!request.iconBackground.isEmpty())
+            inputs.iconBackground = picture(SettingId::IconBackground, request.iconBackground);
         PresetTree tree = MakePresetTree(layout, inputs,
                                          PresetOptions{.ninePatch = request.ninePatch,
                                                        .logoWidth = request.logoWidth,

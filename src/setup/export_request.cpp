@@ -85,6 +85,10 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
         if (request.logoWidth && request.IsFlat())
             problems.append(GoesWith(LogoWidth, name(Preset)));
     }
+    for (const auto& [id, given] : {std::pair{Monochrome, !request.monochrome.isEmpty()},
+                                    std::pair{IconBackground, !request.iconBackground.isEmpty()}})
+        if (given && !request.icons)
+            problems.append(GoesWith(id, name(Icons)));
     if (request.jpegQuality && request.format != PictureFormat::Jpeg)
         problems.append(GoesWith(Quality, QStringLiteral("%1 jpeg").arg(name(Format))));
     return problems;
@@ -102,6 +106,9 @@ QVariant SettingValue(const ExportRequest& request, SettingId id)
     case Project: return path(request.project);
     case WebIndex: return path(request.webIndex);
     case Keep: return request.keep.isEmpty() ? QVariant() : QVariant(request.keep.join(u'\n'));
+    case Monochrome: return path(request.monochrome);
+    case IconBackground: return path(request.iconBackground);
+    case Trim: return flag(request.trim);
     case Main: return path(request.light.main);
     case Background: return path(request.light.background);
     case BackgroundColor: return colour(request.light.backgroundColor);
@@ -144,6 +151,9 @@ void SetSetting(ExportRequest& request, SettingId id, const QVariant& value)
     case Project: request.project = text; break;
     case WebIndex: request.webIndex = text; break;
     case Keep: request.keep = text.split(u'\n', Qt::SkipEmptyParts); break;
+    case Monochrome: request.monochrome = text; break;
+    case IconBackground: request.iconBackground = text; break;
+    case Trim: request.trim = on; break;
     case Main: request.light.main = text; break;
     case Background: request.light.background = text; break;
     case BackgroundColor: request.light.backgroundColor = colour; break;

@@ -61,6 +61,9 @@ struct ExportRequest {
     QString projectOutside; // the same for the project
     QString webIndex;       // the project's web page, when it is not found
     QStringList keep;       // files of Quorrin's in the project that the user changed and keeps
+    QString monochrome;     // the themed and tinted icons' picture; empty: the logo's silhouette
+    QString iconBackground; // the launcher icons' background picture; empty: the splash background
+    bool trim = false;      // the logo fitted by its pixels that are not transparent
     ProjectAction projectAction = ProjectAction::Write;
 
     QJsonObject unknownSetupKeys; // what a setup file held that this version does not read, kept

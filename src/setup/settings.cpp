@@ -50,6 +50,13 @@ constexpr std::array kSettings = {
     SettingDescriptor{Icons, "icons", "icons", Switch, nullptr, 0, 0, {},
                       "with a preset: the platforms' app icons too, from the same logo and\n"
                       "background"},
+    SettingDescriptor{Monochrome, "monochrome", "monochrome", File, "FILE", 0, 0, {},
+                      "with --icons: the Android themed icon's layer and the iOS tinted\n"
+                      "icon, from this picture (its alpha, or its brightness where it is\n"
+                      "opaque); the logo's silhouette when not given"},
+    SettingDescriptor{IconBackground, "icon-background", "iconBackground", File, "FILE", 0, 0, {},
+                      "with --icons: the launcher icons' background picture, in place of\n"
+                      "the splash background"},
     // A logo under 1 dp or point would have no pixel.
     SettingDescriptor{LogoWidth, "logo-width", "logoWidth", Number, "SIZE", 1, 10000, {},
                       "with a preset: the logo's width on Android 12's icon (dp) and on\n"
@@ -79,6 +86,10 @@ constexpr std::array kSettings = {
                       "main image, half of it on each side: 0 to 99 (default 20)"},
     SettingDescriptor{Opacity, "opacity", "opacity", Number, "PERCENT", 0, 100, 100,
                       "opacity of the main image, 0 to 100 (default 100)"},
+    SettingDescriptor{Trim, "trim", "trim", Switch, nullptr, 0, 0, {},
+                      "fit the main image by the box of its pixels that are not\n"
+                      "transparent, on every picture and icon: transparent space around\n"
+                      "it does not shrink it"},
     SettingDescriptor{Crop, "crop", "crop", Switch, nullptr, 0, 0, {},
                       "scale and crop the background instead of stretching it"},
     SettingDescriptor{SmoothBackground, "smooth-background", "smoothBackground", Switch, nullptr, 0, 0, {},

@@ -66,7 +66,8 @@ QList<std::pair<SettingId, QString>> PictureFiles(const ExportRequest& request)
 {
     return {{SettingId::Main, request.light.main},           {SettingId::Background, request.light.background},
             {SettingId::DarkMain, request.dark.main},        {SettingId::DarkBackground, request.dark.background},
-            {SettingId::Branding, request.light.branding},   {SettingId::DarkBranding, request.dark.branding}};
+            {SettingId::Branding, request.light.branding},   {SettingId::DarkBranding, request.dark.branding},
+            {SettingId::Monochrome, request.monochrome},     {SettingId::IconBackground, request.iconBackground}};
 }
 
 // What a platform's files are made from, as one hash: this Quorrin, the
