@@ -382,6 +382,8 @@ void TMainForm::RenderSplash(int index)
         LastMainImageRect = picture.mainImageRect;
         ShowPreview(std::move(picture.image));
         SplashImageViewer->SetOverlay(picture.overlay);
+        PreviewLegendLabel->setText(picture.legend.isEmpty() ? QString() : Lang1.LookUpText(picture.legend));
+        PreviewLegendLabel->setVisible(!picture.legend.isEmpty());
         return;
     }
     if (index < 0 || index >= SplashAry.size())
@@ -390,6 +392,7 @@ void TMainForm::RenderSplash(int index)
     LastMainImageRect = picture.mainImageRect;
     ShowPreview(std::move(picture.image));
     SplashImageViewer->SetOverlay({});
+    PreviewLegendLabel->hide();
 }
 
 void TMainForm::UseMainImageChkChange()

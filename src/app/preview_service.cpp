@@ -46,11 +46,16 @@ const QList<ExportItem>& TPreviewService::Plan(const ExportRequest& request, con
     dark_ = dark;
     // The appearance shown: the light pictures, or the dark ones where the
     // tree has them.
+    // The iOS icon's dark variant is a file of its own in both.
     const bool darkShown = dark && plan.withDark;
     items_.clear();
     for (const ExportItem& item : plan.items)
-        if (item.inputs.IsDark() == darkShown)
+        if (item.inputs.IsDark() == darkShown || item.inputs.role == InputRole::IosAppIcon)
             items_ << item;
+    // favicon.ico, a text file of the plan's made of pictures: its largest.
+    for (const TextFile& text : plan.texts)
+        if (text.relativePath.endsWith(QStringLiteral("favicon.ico")))
+            items_ << ExportItem{TSplash{{48, 48}, false}, text.relativePath, InputKey{InputRole::WebIcon}};
     return items_;
 }
 
@@ -79,7 +84,16 @@ TPreviewService::Preview TPreviewService::Render(const ExportItem& item, SplashC
     }
     if (IsAndroidIcon(item)) // as the phone shows it, not on a checkerboard
         picture.image = AndroidIconAsShown(picture.image, colours.screen, colours.circle);
-    return {picture.image, picture.mainImageRect, PictureGuides(item, iconBackground_)};
+    if (item.inputs.role == InputRole::AdaptiveMonochrome || item.inputs.appearance == Appearance::Tinted) {
+        // White on a dark tile, as a themed home screen shows it.
+        QImage tile(picture.image.size(), QImage::Format_ARGB32_Premultiplied);
+        tile.fill(QColor(0x30, 0x30, 0x30));
+        QPainter painter(&tile);
+        painter.drawImage(0, 0, picture.image);
+        painter.end();
+        picture.image = tile;
+    }
+    return {picture.image, picture.mainImageRect, PictureGuides(item, iconBackground_), PictureGuidesLegend(item)};
 }
 
 } // namespace quorrin

@@ -37,6 +37,7 @@ public:
         QImage image;
         TRectF mainImageRect;
         QPainterPath overlay; // the masks and safe zones drawn over the view
+        QString legend;       // the catalogue key of the words that say which outline is which
     };
     // The picture of item as shown; null when the plan has no inputs for it.
     Preview Render(const ExportItem& item, SplashCompositor& compositor, const AndroidColours& colours) const;

@@ -295,6 +295,13 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     page.ExportProgressBar->setValue(0);
     page.ExportProgressBar->setTextVisible(false);
     rightLayout->addDocked(page.ExportProgressBar, DockLayout::Align::Bottom, 20);
+    // Under the preview: which outline over it is which.
+    page.PreviewLegendLabel = new QLabel(page.Layout2);
+    page.PreviewLegendLabel->setContentsMargins(5, 0, 5, 0);
+    page.PreviewLegendLabel->setTextFormat(Qt::PlainText);
+    page.PreviewLegendLabel->setWordWrap(true);
+    page.PreviewLegendLabel->hide();
+    rightLayout->addDocked(page.PreviewLegendLabel, DockLayout::Align::Bottom, 36);
 
     page.Splitter1->addWidget(page.SplashImageLayout);
     page.Splitter1->addWidget(page.Layout2);

@@ -49,6 +49,7 @@ struct TSplashPageControls {
     QCheckBox* StretchBackImageChk = nullptr;
     QCheckBox* SmoothBackImageChk = nullptr; // area average and linear enlargement, not nearest pixels
     QCheckBox* TrimMainImageChk = nullptr;   // the logo fitted by its pixels that are not transparent
+    QLabel* PreviewLegendLabel = nullptr;    // which outline over the preview is which
     TImageViewer* BackImageViewer = nullptr;
     TRippleEffect* RippleEffect2 = nullptr;
     TFloatAnimation* FloatAnimation2 = nullptr;

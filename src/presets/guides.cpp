@@ -90,6 +90,26 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
     return path;
 }
 
+QString PictureGuidesLegend(const ExportItem& item)
+{
+    switch (item.inputs.role) {
+    case InputRole::AndroidIcon:
+        return QStringLiteral("LegendAndroid12");
+    case InputRole::IosSplash:
+        return QStringLiteral("LegendIosSplash");
+    case InputRole::AdaptiveForeground:
+    case InputRole::AdaptiveBackground:
+    case InputRole::AdaptiveMonochrome:
+        return QStringLiteral("LegendAdaptive");
+    case InputRole::IosAppIcon:
+        return QStringLiteral("LegendIosIcon");
+    case InputRole::WebIconMaskable:
+        return QStringLiteral("LegendMaskable");
+    default:
+        return QString();
+    }
+}
+
 bool IsAndroidIcon(const ExportItem& item)
 {
     return item.inputs.role == InputRole::AndroidIcon;

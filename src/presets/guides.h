@@ -18,6 +18,10 @@ namespace quorrin {
 QPainterPath PictureGuides(const ExportItem& item, bool iconBackground);
 
 // Whether the item is an Android 12 splash icon.
+// The catalogue key of the words that say which outline of PictureGuides is
+// which ("LegendAdaptive", ...); empty where it draws none.
+QString PictureGuidesLegend(const ExportItem& item);
+
 bool IsAndroidIcon(const ExportItem& item);
 
 // An Android 12 icon as a phone shows it: on the screen's colour, only what
