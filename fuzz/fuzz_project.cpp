@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }};
     quorrin::Wiring wiring;
     try {
-        quorrin::WireAndroid({QStringLiteral("main"), QStringLiteral("main/AndroidManifest.xml")},
+        quorrin::WireAndroid({QStringLiteral("main"), QStringLiteral("main/AndroidManifest.xml"), QString()},
                              {true, (data[0] & 8) != 0, (data[0] & 16) != 0, (data[0] & 32) != 0}, read, wiring);
     } catch (const quorrin::SplashError&) {
     }

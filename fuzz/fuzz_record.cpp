@@ -18,7 +18,7 @@ quorrin::ProjectLayout Layout()
     quorrin::ProjectLayout layout;
     layout.root = QStringLiteral("/nonexistent");
     layout.android = quorrin::AndroidProject{QStringLiteral("android/app/src/main"),
-                                             QStringLiteral("android/app/src/main/AndroidManifest.xml")};
+                                             QStringLiteral("android/app/src/main/AndroidManifest.xml"), QString()};
     layout.ios = quorrin::IosProject{QStringLiteral("ios/App/App.xcodeproj/project.pbxproj"),
                                      QStringLiteral("ios/App/App/Info.plist"), QStringLiteral("ios/App/App"),
                                      QStringLiteral("Assets.xcassets"), 14};
