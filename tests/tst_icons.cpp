@@ -105,7 +105,8 @@ private slots:
             {"round", "res/mipmap-xxxhdpi/ic_launcher_round.png", 0.5, 0.5},
             {"square", "res/mipmap-xxxhdpi/ic_launcher.png", 0.5, 0.08},
             {"maskable", "icon-maskable-512.png", 0.4, 0.4},
-            {"iOS", "Assets.xcassets/AppIcon.appiconset/AppIcon.png", 0.5, 0.2237}};
+            {"iOS", "Assets.xcassets/AppIcon.appiconset/AppIcon.png", 0.5, 0.2237},
+            {"touch icon", "apple-touch-icon.png", 0.5, 0.2237}};
         for (const auto& [logoName, image, fills] : logos)
             for (const auto& [iconName, path, half, corner] : icons)
                 QTest::addRow("%s logo, %s", logoName, iconName)

@@ -78,6 +78,7 @@ QPainterPath PictureGuides(const ExportItem& item, bool iconBackground)
         break;
     }
     case InputRole::IosAppIcon:
+    case InputRole::AppleTouchIcon:
         // The home screen's rounded rectangle.
         path.addRoundedRect(QRectF(QPointF(), size), size.width() * 0.2237, size.height() * 0.2237);
         break;
@@ -102,6 +103,7 @@ QString PictureGuidesLegend(const ExportItem& item)
     case InputRole::AdaptiveMonochrome:
         return QStringLiteral("LegendAdaptive");
     case InputRole::IosAppIcon:
+    case InputRole::AppleTouchIcon:
         return QStringLiteral("LegendIosIcon");
     case InputRole::WebIconMaskable:
         return QStringLiteral("LegendMaskable");

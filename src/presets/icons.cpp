@@ -296,14 +296,18 @@ void AddWebIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
 {
     SplashInputs& icon = tree.inputSets[InputKey{InputRole::WebIcon}];
     icon = inputs.light;
+    SplashInputs& touch = tree.inputSets[InputKey{InputRole::AppleTouchIcon}];
+    touch = inputs.light;
+    touch.marginPercent = MarginInMask(inputs.light.mainImage, kIosIconShape, inputs.light.marginPercent);
     SplashInputs& maskable = tree.inputSets[InputKey{InputRole::WebIconMaskable}];
     maskable = inputs.light;
     // The logo's visible pixels inside the central circle of 80 % of the side.
     maskable.marginPercent = MarginInMask(inputs.light.mainImage, kMaskableZone, inputs.light.marginPercent);
 
-    constexpr InputKey iconKey{InputRole::WebIcon}, maskableKey{InputRole::WebIconMaskable};
+    constexpr InputKey iconKey{InputRole::WebIcon}, maskableKey{InputRole::WebIconMaskable},
+        touchKey{InputRole::AppleTouchIcon};
     for (const auto& [name, side, set] : QList<std::tuple<const char*, int, InputKey>>{
-             {"apple-touch-icon.png", 180, iconKey}, {"icon-192.png", 192, iconKey}, {"icon-512.png", 512, iconKey},
+             {"apple-touch-icon.png", 180, touchKey}, {"icon-192.png", 192, iconKey}, {"icon-512.png", 512, iconKey},
              {"icon-maskable-192.png", 192, maskableKey}, {"icon-maskable-512.png", 512, maskableKey}})
         tree.pictures.append({TSplash{{side, side}, false}, QLatin1String(name), set});
 

@@ -31,6 +31,7 @@ enum class InputRole : quint8 {
     WebIconMaskable,    // the logo inside the central circle of 80 %
     AndroidBackground,  // Android 11 and older: the launch screen's background picture, no logo
     PlayStoreIcon,      // Google Play's 512 px icon: opaque, the logo inside the corners Play rounds
+    AppleTouchIcon,     // the web app's home screen icon: the logo inside the rounded square iOS cuts it to
 };
 
 // Which inputs a picture is made from: its role and its appearance.
