@@ -224,6 +224,21 @@ private slots:
                  qPrintable(run.err));
         QCOMPARE(Tree(dir.path()), before);
     }
+
+    // A folder on a read-only file system: the system's own reason, not a
+    // guess.
+    void readOnlyFileSystem()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("readonly");
+        QVERIFY(QDir().mkpath(folder));
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro", "none", folder}) != 0)
+            QSKIP("a read-only file system cannot be mounted here (no privilege to mount)");
+        const Run run = Quorrin({"--export", folder});
+        QProcess::execute(QStringLiteral("umount"), {folder});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Read-only file system")), qPrintable(run.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHostileInput)

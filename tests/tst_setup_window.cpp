@@ -99,7 +99,7 @@ private slots:
             w->OpenPictures(logo, background);
             w->SizeMemo->setPlainText(QStringLiteral("64 x 48\n9-patch: 40 x 30\n320 x 480"));
             w->TargetsCB->setCurrentIndex(targets);
-            w->MainMarginTrackBar->SetValue(33.37); // a fraction survives the file
+            w->MainMarginTrackBar->SetValue(33.37); // kept as the label shows it, 33.4
             w->MainOpacityTrackBar->SetValue(80);
             w->StretchBackImageChk->setChecked(false);
             if (jpeg) {
@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(document.value("main").toString(), QStringLiteral("../pictures/logo.png"));
         QCOMPARE(document.value("export").toString(), QStringLiteral("../window"));
         QCOMPARE(document.value("version").toInt(), 1);
+        QCOMPARE(document.value("margin").toDouble(), 33.4);
 
         const QString fromCommandLine = dir.filePath(QStringLiteral("cli"));
         QString err;

@@ -417,8 +417,9 @@ SplashInputs TMainForm::CurrentInputs() const
     inputs.stretchBackground = StretchBackImageChk->isChecked();
     inputs.smoothBackground = SmoothBackImageChk->isChecked();
     inputs.showMainImage = UseMainImageChk->isChecked();
-    inputs.marginPercent = MainMarginTrackBar->Value();
-    inputs.opacityPercent = MainOpacityTrackBar->Value();
+    // The values the labels show, as the setup keeps them.
+    inputs.marginPercent = std::round(MainMarginTrackBar->Value() * 10) / 10;
+    inputs.opacityPercent = std::round(MainOpacityTrackBar->Value() * 10) / 10;
     return inputs;
 }
 

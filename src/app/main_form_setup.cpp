@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include <cmath>
+
 namespace quorrin {
 
 namespace {
@@ -107,8 +109,9 @@ ExportRequest TMainForm::SetupRequest(PictureMap* pictures) const
     request.crop = !StretchBackImageChk->isChecked();
     request.smoothBackground = SmoothBackImageChk->isChecked();
     request.trim = TrimMainImageChk->isChecked();
-    request.marginPercent = MainMarginTrackBar->Value();
-    request.opacityPercent = MainOpacityTrackBar->Value();
+    // The values the labels show, to one decimal: what a setup file keeps.
+    request.marginPercent = std::round(MainMarginTrackBar->Value() * 10) / 10;
+    request.opacityPercent = std::round(MainOpacityTrackBar->Value() * 10) / 10;
     if (FormatCB->currentIndex() == 1) {
         request.format = PictureFormat::Jpeg;
         request.jpegQuality = QualitySpin->value();
@@ -271,9 +274,11 @@ bool TMainForm::MayDropChanges()
 {
     if (!Setup.Modified())
         return true;
-    const QString name = Setup.Path().isEmpty() ? Lang1.LookUpText(QStringLiteral("this setup"))
-                                                : QFileInfo(Setup.Path()).fileName();
-    switch (Dialogs->AskUnsaved(this, Lang1.LookUpText(QStringLiteral("UnsavedChanges")).arg(name))) {
+    // An untitled setup has words of its own: no file name to set apart.
+    const QString question = Setup.Path().isEmpty()
+                                 ? Lang1.LookUpText(QStringLiteral("UnsavedChangesUntitled"))
+                                 : Lang1.LookUpText(QStringLiteral("UnsavedChanges")).arg(QFileInfo(Setup.Path()).fileName());
+    switch (Dialogs->AskUnsaved(this, question)) {
     case TDialogs::Unsaved::Save:
         return SaveSetupClick();
     case TDialogs::Unsaved::Discard:

@@ -2,6 +2,7 @@
 
 #include "bounded_file.h"
 #include "splash_error.h"
+#include "tree_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +11,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorrin {
 
@@ -19,6 +22,19 @@ namespace {
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The system's reason why no file can be made at path ("Read-only file
+// system.", "Permission denied."), asked of the system itself.
+QString WhyNotWritable(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) { // it can be made after all: the lock failed for another reason
+        ::close(fd);
+        ::unlink(QFile::encodeName(path).constData());
+        return QStringLiteral("it cannot be written.");
+    }
+    return tree_files::SystemReason(errno);
 }
 
 } // namespace
@@ -42,11 +58,8 @@ ExportLock::ExportLock(const QString& folder)
     if (lock_->tryLock(0))
         return;
     if (lock_->error() != QLockFile::LockFailedError)
-        throw SplashError(QStringLiteral("The export cannot make its lock file \"%1\" in the folder \"%2\": %3. "
-                                         "Is the folder read-only?")
-                              .arg(LockFileName(), Native(folder),
-                                   lock_->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
-                                                                                 : QStringLiteral("it cannot be written")), QString(), ErrorKind::Output);
+        throw SplashError(QStringLiteral("The export cannot make its lock file \"%1\" in the folder \"%2\": %3")
+                              .arg(LockFileName(), Native(folder), WhyNotWritable(path)), QString(), ErrorKind::Output);
 
     qint64 pid = 0;
     QString host, application;
