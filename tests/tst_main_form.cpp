@@ -168,12 +168,16 @@ private slots:
     void textWithoutTargetsEmptiesTheList()
     {
         Window w;
-        const QImage before = w->SplashImageViewer->Bitmap();
+        QVERIFY(!w->SplashImageViewer->Bitmap().isNull());
+        w->ExportProgressBar->setFormat(QStringLiteral("Cancelled: 3 files written"));
+        w->ExportProgressBar->setTextVisible(true);
         w->SizeMemo->setPlainText(QStringLiteral("nothing\n\n"));
         ReturnToSplashTab(w.form.get());
         QCOMPARE(w->SizeListView->count(), 0);
         QCOMPARE(w->Targets().size(), 0);
-        QCOMPARE(w->SplashImageViewer->Bitmap().cacheKey(), before.cacheKey());
+        // Nothing to preview: no old picture, no old export's words.
+        QVERIFY(w->SplashImageViewer->Bitmap().isNull());
+        QVERIFY(w->ExportProgressBar->text().isEmpty() || !w->ExportProgressBar->isTextVisible());
         QVERIFY(w.dialogs->errors.isEmpty());
     }
 

@@ -35,7 +35,7 @@ struct ScriptedDialogs : TDialogs {
     QList<Unsaved> unsaved; // answers to the unsaved-changes question; Discard when none is left
     QStringList questions;
     QStringList startFolders; // where each folder dialog started
-    std::optional<QString> SelectDirectory(QWidget*, const QString& start, const QString& title) override
+    std::optional<QString> SelectDirectory(QWidget*, const QString& start, const QString& title, FolderKind) override
     {
         titles << title;
         startFolders << start;

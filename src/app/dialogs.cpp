@@ -19,6 +19,7 @@ namespace {
 // Where the dialogs start, remembered between runs.
 const QString kOpenFolderKey = QStringLiteral("folders/open");
 const QString kExportFolderKey = QStringLiteral("folders/export");
+const QString kProjectFolderKey = QStringLiteral("folders/project");
 
 } // namespace
 
@@ -33,14 +34,16 @@ std::optional<QString> TQtDialogs::OpenImageFile(QWidget* parent, const QString&
     return file;
 }
 
-std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent, const QString& start, const QString& title)
+std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent, const QString& start, const QString& title,
+                                                   FolderKind kind)
 {
     QSettings settings;
-    const QString folder = QFileDialog::getExistingDirectory(
-        parent, title, start.isEmpty() ? settings.value(kExportFolderKey).toString() : start);
+    const QString key = kind == FolderKind::Project ? kProjectFolderKey : kExportFolderKey;
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, title, start.isEmpty() ? settings.value(key).toString() : start);
     if (folder.isEmpty())
         return std::nullopt;
-    settings.setValue(kExportFolderKey, folder);
+    settings.setValue(key, folder);
     return folder;
 }
 

@@ -30,10 +30,14 @@ public:
     // The picture file chosen in the open dialog; nothing when cancelled.
     // title says which picture: "Open main image".
     virtual std::optional<QString> OpenImageFile(QWidget* parent, const QString& title = QString()) = 0;
+    // What a folder is chosen for: each kind's dialog starts where that kind
+    // was chosen last, so that an export never starts in a project's root.
+    enum class FolderKind { Export, Project };
     // The folder chosen in the folder dialog, which starts in start when it
     // is given; nothing when cancelled.
     virtual std::optional<QString> SelectDirectory(QWidget* parent, const QString& start = QString(),
-                                                   const QString& title = QString()) = 0;
+                                                   const QString& title = QString(),
+                                                   FolderKind kind = FolderKind::Export) = 0;
     // The setup file chosen to open, or to save to (suggested first);
     // filter is the dialog's "Name (*.quorrin)". Nothing when cancelled.
     virtual std::optional<QString> OpenSetupFile(QWidget* parent, const QString& filter) = 0;
@@ -70,7 +74,8 @@ public:
 class TQtDialogs : public TDialogs {
 public:
     std::optional<QString> OpenImageFile(QWidget* parent, const QString& title) override;
-    std::optional<QString> SelectDirectory(QWidget* parent, const QString& start, const QString& title) override;
+    std::optional<QString> SelectDirectory(QWidget* parent, const QString& start, const QString& title,
+                                           FolderKind kind) override;
     std::optional<QString> OpenSetupFile(QWidget* parent, const QString& filter) override;
     std::optional<QString> SaveSetupFile(QWidget* parent, const QString& suggested, const QString& filter) override;
     std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, const QString& title) override;

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -344,6 +345,14 @@ void TMainForm::FillSizeList()
         SizeListView->addItem(item);
     }
     SizeListView->setUpdatesEnabled(true);
+    if (SplashAry.isEmpty()) { // nothing to preview: no old picture, no old export's words
+        ShowPreview(QImage());
+        SplashImageViewer->SetOverlay({});
+        PreviewLegendLabel->hide();
+        ExportProgressBar->setValue(0);
+        ExportProgressBar->setFormat(QString());
+        ExportProgressBar->setTextVisible(false);
+    }
 }
 
 void TMainForm::ShowSliderLabels()

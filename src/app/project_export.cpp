@@ -12,8 +12,9 @@ namespace quorrin {
 void TMainForm::ExportIntoProject()
 {
     const std::optional<QString> folder =
-        Dialogs->SelectDirectory(this, Setup.Kept().project.isEmpty() ? Setup.ExportFolder : Setup.Kept().project,
-                                 Lang1.LookUpText(QStringLiteral("Choose the app project's folder")));
+        Dialogs->SelectDirectory(this, Setup.Kept().project, // empty: where a project was chosen last
+                                 Lang1.LookUpText(QStringLiteral("Choose the app project's folder")),
+                                 TDialogs::FolderKind::Project);
     if (!folder)
         return;
     PictureMap pictures;
