@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -119,8 +120,40 @@ private slots:
         QCOMPARE(w->SplashImageViewer->Overlay().toSubpathPolygons().size(), 5);
         // Shown over its background, which is opaque here.
         QCOMPARE(qAlpha(w->SplashImageViewer->Bitmap().pixel(0, 0)), 255);
+        // The outlines named under the preview; the themed layer on a dark tile.
+        QVERIFY(!w->PreviewLegendLabel->isHidden());
+        QVERIFY(w->PreviewLegendLabel->text().contains(QStringLiteral("66 dp")));
+        const QString themed = QDir::toNativeSeparators(QStringLiteral("res/mipmap-xxxhdpi/ic_launcher_monochrome.png"));
+        w->SizeListView->setCurrentItem(w->SizeListView->findItems(themed, Qt::MatchExactly).first());
+        QCOMPARE(QColor(w->SplashImageViewer->Bitmap().pixel(0, 0)), QColor(0x30, 0x30, 0x30));
+        // Every file that is written is listed: the store icon too.
+        QCOMPARE(w->SizeListView->findItems(QStringLiteral("ic_launcher-playstore.png"), Qt::MatchExactly).size(), 1);
         w->IconsChk->setChecked(false);
         QVERIFY(w->SizeListView->findItems(path, Qt::MatchExactly).isEmpty());
+    }
+
+    // The format box is for pictures that may be JPEG: off for Android and
+    // iOS, whose pictures are always PNG, with the reason in its tooltip.
+    void formatOnlyWhereItApplies_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("format");
+        QTest::newRow("size list") << int(TargetChoice::SizeList) << true;
+        QTest::newRow("Android") << int(TargetChoice::Android) << false;
+        QTest::newRow("iOS") << int(TargetChoice::Ios) << false;
+        QTest::newRow("web") << int(TargetChoice::Web) << true;
+    }
+
+    void formatOnlyWhereItApplies()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, format);
+        Window w;
+        w->FormatCB->setCurrentIndex(1);
+        w->TargetsCB->setCurrentIndex(choice);
+        QCOMPARE(w->FormatCB->isEnabled(), format);
+        QCOMPARE(w->QualitySpin->isEnabled(), format);
+        QCOMPARE(w->FormatCB->toolTip().contains(QStringLiteral("Android's and iOS's pictures")), !format);
     }
 
     // What an export of a platform warns of names the window's controls,

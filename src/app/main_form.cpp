@@ -268,6 +268,7 @@ void TMainForm::LangCBChange()
     if (LangCBUpdating > 0)
         return;
     ApplyLanguage(LangCB->currentText());
+    UpdateFormatControls(); // its tooltip's reason in the new language
     SizeListViewChange();
 }
 

@@ -119,6 +119,9 @@ private slots:
     // the dark appearance the light one's.
     void ResetPicture(TImageViewer* viewer);
     void TargetsCBChange();
+    // The format box and the quality: usable where a picture may be JPEG
+    // (a size list, the web), else off with the reason in their tooltips.
+    void UpdateFormatControls();
     void AppearanceCBChange();
     void BackColorButtonClick();
     // Edits what the platforms take beyond the pictures: logo width, icon

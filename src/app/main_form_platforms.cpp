@@ -160,9 +160,23 @@ void TMainForm::ResetPicture(TImageViewer* viewer)
     SizeListViewChange();
 }
 
+void TMainForm::UpdateFormatControls()
+{
+    const int choice = TargetsCB->currentIndex();
+    const bool pngOnly = choice == int(TargetChoice::Android) || choice == int(TargetChoice::AndroidNinePatch)
+                         || choice == int(TargetChoice::Ios);
+    FormatCB->setEnabled(!pngOnly);
+    QualitySpin->setEnabled(!pngOnly && FormatCB->currentIndex() == 1);
+    const QString hint = Lang1.LookUpText(QStringLiteral("ExportFormatHint"));
+    const QString tip = pngOnly ? Lang1.LookUpText(QStringLiteral("ExportFormatPngOnly")) + u'\n' + hint : hint;
+    FormatCB->setToolTip(tip);
+    QualitySpin->setToolTip(tip);
+}
+
 void TMainForm::TargetsCBChange()
 {
     MarkChanged();
+    UpdateFormatControls();
     Layout9->setVisible(ShowsPreset());
     ShowSizeNote();
     PresetItems.clear();

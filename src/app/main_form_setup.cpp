@@ -154,6 +154,7 @@ void TMainForm::ApplySetup(const ExportRequest& request, TPictureSets pictures)
     SmoothBackImageChk->setChecked(request.smoothBackground);
     FormatCB->setCurrentIndex(request.format == PictureFormat::Jpeg ? 1 : 0);
     QualitySpin->setValue(request.jpegQuality.value_or(kDefaultJpegQuality));
+    UpdateFormatControls();
     --Applying;
 
     PresetItems.clear();
