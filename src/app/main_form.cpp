@@ -269,6 +269,7 @@ void TMainForm::LangCBChange()
         return;
     ApplyLanguage(LangCB->currentText());
     UpdateFormatControls(); // its tooltip's reason in the new language
+    ShowColourOnButton();
     SizeListViewChange();
 }
 

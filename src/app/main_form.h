@@ -122,6 +122,8 @@ private slots:
     // The format box and the quality: usable where a picture may be JPEG
     // (a size list, the web), else off with the reason in their tooltips.
     void UpdateFormatControls();
+    // The background colour button: a swatch and the colour's value, while one is chosen.
+    void ShowColourOnButton();
     void AppearanceCBChange();
     void BackColorButtonClick();
     // Edits what the platforms take beyond the pictures: logo width, icon

@@ -133,6 +133,22 @@ void TMainForm::ShowSourcePicture(TImageViewer* viewer)
         BackImageViewer->SetBitmap(PictureSets.Background(dark));
     }
     FitImageViewer(viewer);
+    ShowColourOnButton();
+}
+
+void TMainForm::ShowColourOnButton()
+{
+    // The colour chosen, as a swatch and its value; the words alone for a picture.
+    const std::optional<QColor> colour = PictureSets.BackgroundColour(ShowingDark());
+    if (colour) {
+        QPixmap swatch(14, 14);
+        swatch.fill(*colour);
+        BackColorButton->setIcon(QIcon(swatch));
+        BackColorButton->setText(colour->name(colour->alpha() < 255 ? QColor::HexArgb : QColor::HexRgb).toUpper());
+    } else {
+        BackColorButton->setIcon(QIcon());
+        BackColorButton->setText(Lang1.LookUpText(QStringLiteral("Colour...")));
+    }
 }
 
 void TMainForm::ShowSourcePictures()

@@ -29,8 +29,8 @@ struct ColourRow {
     {
         on->setChecked(value.has_value());
         Show();
-        QObject::connect(button, &QPushButton::clicked, parent, [this, parent] {
-            const QColor chosen = QColorDialog::getColor(colour, parent);
+        QObject::connect(button, &QPushButton::clicked, parent, [this, parent, label] {
+            const QColor chosen = QColorDialog::getColor(colour, parent, label);
             if (chosen.isValid()) {
                 colour = chosen;
                 on->setChecked(true);
@@ -38,7 +38,11 @@ struct ColourRow {
             }
         });
     }
-    void Show() { button->setStyleSheet(QStringLiteral("QPushButton { border-left: 16px solid %1; }").arg(colour.name())); }
+    void Show()
+    {
+        button->setStyleSheet(QStringLiteral("QPushButton { border-left: 16px solid %1; }").arg(colour.name()));
+        button->setToolTip(colour.name().toUpper()); // the value, beside its swatch
+    }
     std::optional<QColor> Value() const { return on->isChecked() ? std::optional<QColor>(colour) : std::nullopt; }
     QWidget* Row(QWidget* parent) const
     {
