@@ -164,6 +164,10 @@ private slots:
         QTemporaryDir dir;
         Window w;
         w->TargetsCB->setCurrentIndex(int(TargetChoice::Android));
+        // Said above the list before anything is written, in the same words.
+        QVERIFY(!w->WarningsLabel->isHidden());
+        QVERIFY2(w->WarningsLabel->toolTip().contains(QStringLiteral("is used; the Colour... button chooses it")),
+                 qPrintable(w->WarningsLabel->toolTip()));
         w.dialogs->folders = {dir.path()};
         w->ExportButton->click();
         QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));

@@ -124,6 +124,8 @@ private slots:
     void UpdateFormatControls();
     // The background colour button: a swatch and the colour's value, while one is chosen.
     void ShowColourOnButton();
+    // What an export of the platform shown would warn of, above the list.
+    void ShowWarnings(const QStringList& warnings);
     void AppearanceCBChange();
     void BackColorButtonClick();
     // Edits what the platforms take beyond the pictures: logo width, icon

@@ -90,6 +90,7 @@ void TMainForm::RefreshPresetPreview()
         Preview.Plan(request, pictures, ShowingDark(), [this](SettingId id) { return SettingWords(id); });
     const bool samePaths = RelativePaths(items) == RelativePaths(PresetItems);
     PresetItems = items;
+    ShowWarnings(Preview.Warnings());
     if (!samePaths) {
         const QList<QListWidgetItem*> selected = SizeListView->selectedItems();
         const QString was = selected.isEmpty() ? QString() : selected.first()->text();
@@ -134,6 +135,18 @@ void TMainForm::ShowSourcePicture(TImageViewer* viewer)
     }
     FitImageViewer(viewer);
     ShowColourOnButton();
+}
+
+void TMainForm::ShowWarnings(const QStringList& warnings)
+{
+    // The first in a line above the list; all of them in its tooltip.
+    WarningsLabel->setVisible(!warnings.isEmpty() && ShowsPreset());
+    if (warnings.isEmpty())
+        return;
+    // The count first: a long warning is cut at the line's end.
+    const QString count = warnings.size() > 1 ? QStringLiteral("(%1) ").arg(warnings.size()) : QString();
+    WarningsLabel->setText(Lang1.LookUpText(QStringLiteral("ExportWarnings")) + u' ' + count + warnings.first());
+    WarningsLabel->setToolTip(warnings.join(u'\n'));
 }
 
 void TMainForm::ShowColourOnButton()
@@ -193,6 +206,8 @@ void TMainForm::TargetsCBChange()
 {
     MarkChanged();
     UpdateFormatControls();
+    if (!ShowsPreset())
+        WarningsLabel->hide();
     Layout9->setVisible(ShowsPreset());
     ShowSizeNote();
     PresetItems.clear();

@@ -36,6 +36,7 @@ const QList<ExportItem>& TPreviewService::Plan(const ExportRequest& request, con
         return items_; // nothing changed
     const ExportPlan plan = PlanExport(request, pictures, nullptr, name, PlanPurpose::Preview);
     inputSets_ = plan.inputSets;
+    warnings_ = plan.warnings;
     margin_ = request.marginPercent;
     opacity_ = request.opacityPercent;
     iconBackground_ = request.light.iconBackgroundColor.has_value();
@@ -64,6 +65,7 @@ void TPreviewService::Clear()
     planned_.reset();
     items_.clear();
     inputSets_.clear();
+    warnings_.clear();
 }
 
 TPreviewService::Preview TPreviewService::Render(const ExportItem& item, SplashCompositor& compositor,

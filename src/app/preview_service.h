@@ -24,6 +24,8 @@ public:
     const QList<ExportItem>& Plan(const ExportRequest& request, const PictureMap& pictures, bool dark,
                                   const SettingNamer& name);
     const QList<ExportItem>& Items() const { return items_; }
+    // What an export of the request would warn of: said before any file is written.
+    const QStringList& Warnings() const { return warnings_; }
     // Forgets the plan: the next one is made whole.
     void Clear();
 
@@ -51,6 +53,7 @@ private:
     bool iconBackground_ = false;
     InputSets inputSets_;
     QList<ExportItem> items_;
+    QStringList warnings_;
 };
 
 } // namespace quorrin

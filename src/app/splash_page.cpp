@@ -270,6 +270,13 @@ void BuildSplashPage(TSplashPageControls& page, QTabWidget* tabs, TLang& lang)
     }
     page.SizeNoteLabel->hide();
     rightLayout->addDocked(page.SizeNoteLabel, DockLayout::Align::Top, 22);
+    // What an export of the platform would warn of, as the settings change.
+    page.WarningsLabel = new QLabel(page.Layout2);
+    page.WarningsLabel->setContentsMargins(5, 0, 5, 0);
+    page.WarningsLabel->setTextFormat(Qt::PlainText);
+    page.WarningsLabel->setPalette(page.SizeNoteLabel->palette());
+    page.WarningsLabel->hide();
+    rightLayout->addDocked(page.WarningsLabel, DockLayout::Align::Top, 22);
     // The list and the preview share the rest; the user may move the line between.
     page.ListSplitter = new QSplitter(Qt::Horizontal, page.Layout2);
     page.ListSplitter->setChildrenCollapsible(false);

@@ -50,6 +50,7 @@ struct TSplashPageControls {
     QCheckBox* SmoothBackImageChk = nullptr; // area average and linear enlargement, not nearest pixels
     QCheckBox* TrimMainImageChk = nullptr;   // the logo fitted by its pixels that are not transparent
     QLabel* PreviewLegendLabel = nullptr;    // which outline over the preview is which
+    QLabel* WarningsLabel = nullptr;         // what an export of the platform would warn of, before it runs
     TImageViewer* BackImageViewer = nullptr;
     TRippleEffect* RippleEffect2 = nullptr;
     TFloatAnimation* FloatAnimation2 = nullptr;
