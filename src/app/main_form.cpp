@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -68,7 +69,14 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     formLayout->setContentsMargins(0, 0, 0, 0);
     MainTabControl = new QTabWidget(this);
     MainTabControl->setDocumentMode(true);
-    formLayout->addWidget(MainTabControl);
+    // On a screen smaller than the controls need (a small one, or one
+    // scaled up), the window scrolls: every control and the progress line
+    // can still be reached.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(MainTabControl);
+    formLayout->addWidget(scroll);
     BuildWindowMenu(Menu, this, Lang1);
     formLayout->setMenuBar(Menu.MenuBar);
     BuildSplashPage(*this, MainTabControl, Lang1);
@@ -92,10 +100,11 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
     // every control keeps room to be used.
     setMinimumSize(kMinimumWindow);
     // A screen smaller than the designed window (or one scaled up) gets a
-    // window that fits it.
+    // window that fits it, never a minimum larger than the screen.
     if (const QScreen* display = screen()) {
         const QSize available = display->availableGeometry().size() - QSize(16, 48);
-        resize(size().boundedTo(available).expandedTo(kMinimumWindow));
+        setMinimumSize(kMinimumWindow.boundedTo(available));
+        resize(size().boundedTo(available).expandedTo(minimumSize()));
     }
 
     // The window hears the on-screen keyboard's reports like every window.
