@@ -80,8 +80,8 @@ private slots:
         QTemporaryDir dir;
         const QString original = Template(fixture, dir.path());
         const QMap<QString, QByteArray> untouched = Bytes(Tree(original));
-        constexpr unsigned kSeed = 20270104;
-        std::mt19937 random(kSeed + unsigned(qHash(fixture)));
+        constexpr unsigned kSeed = 4711;
+        std::mt19937 random(kSeed + unsigned(qHash(fixture, 0))); // seed 0: the same sequences every run
         QList<QList<Options>> sequences;
         for (int s = 0; s < 8; ++s) {
             QList<Options> sequence;

@@ -228,7 +228,7 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
 
 } // namespace
 
-void AddReplacedFormats(ExportPlan& plan)
+void AddReplacedFormats(ExportPlan& plan, const std::function<QStringList(const QString& folder)>& listFolder)
 {
     // The adaptive icon's colour, where a template defines it in a file of
     // its own choosing (colors.xml, say), is updated there: one resource is
@@ -275,7 +275,8 @@ void AddReplacedFormats(ExportPlan& plan)
             continue;
         const QString folder = QFileInfo(item.relativePath).path();
         const QString name = QFileInfo(item.relativePath).fileName().section(u'.', 0, 0);
-        for (const QString& file : QDir(root.filePath(folder)).entryList(QDir::Files)) {
+        const QStringList files = listFolder ? listFolder(folder) : QDir(root.filePath(folder)).entryList(QDir::Files);
+        for (const QString& file : files) {
             const QString path = folder + u'/' + file;
             if (file.section(u'.', 0, 0) != name || written.contains(path) || listed.contains(path)
                 || plan.otherVariants.contains(path))

@@ -57,8 +57,10 @@ ExportPlan MakePlan(const ExportRequest& request, QIODevice* in = nullptr);
 
 // Adds the files that stand under a picture's Android resource name in
 // another format (a template's ic_launcher.webp beside a new ic_launcher.png)
-// to the removals, each with a warning.
-void AddReplacedFormats(ExportPlan& plan);
+// to the removals, each with a warning. listFolder, when given, says which
+// files a folder holds (a project's as they would be without Quorrin's).
+void AddReplacedFormats(ExportPlan& plan,
+                        const std::function<QStringList(const QString& folder)>& listFolder = {});
 
 // What WritePlan reports as it goes, on the calling thread.
 struct PlanProgress {

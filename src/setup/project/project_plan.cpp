@@ -294,7 +294,10 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     const QStringList currentWarnings = merged.warnings;
     merged = std::move(trees.merged);
     merged.warnings = currentWarnings + merged.warnings;
-    AddReplacedFormats(merged); // before the files written are listed: a colour may move to the project's file
+    // Before the files written are listed: a colour may move to the
+    // project's file. The template's files as they stand without Quorrin's:
+    // one it put aside an earlier run stays aside.
+    AddReplacedFormats(merged, [&state](const QString& folder) { return state.CleanList(folder); });
     for (const auto& [path, contents] : wiring.ownFiles)
         merged.texts.append(TextFile{path, contents, QByteArray()});
     // The user's versions stay as they are.
