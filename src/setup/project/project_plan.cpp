@@ -73,25 +73,36 @@ QList<std::pair<SettingId, QString>> PictureFiles(const ExportRequest& request)
 // What a platform's files are made from, as one hash: this Quorrin, the
 // platform's request, the bytes of its pictures and where the project has
 // the platform's files.
-ContentHash SetupHash(const ExportRequest& platform, const ProjectLayout& layout, const PictureMap& given)
+// Each picture's hash, once for every platform: the pictures given, or the
+// bytes of their files.
+QMap<SettingId, ContentHash> PictureHashes(const ExportRequest& request, const PictureMap& given)
+{
+    QMap<SettingId, ContentHash> hashes;
+    for (const auto& [id, path] : PictureFiles(request)) {
+        if (given.contains(id)) {
+            const QImage& image = given[id];
+            hashes.insert(id, QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' '
+                                  + QByteArray::number(int(image.format())) + ' '
+                                  + HashOf(QByteArrayView(image.constBits(), image.sizeInBytes())));
+        } else if (!path.isEmpty()) {
+            const BoundedRead file = ReadBoundedFile(path, kMaxPictureFile);
+            hashes.insert(id, file.status == BoundedRead::Status::Read ? HashOf(file.data) : QByteArrayLiteral("unread"));
+        }
+    }
+    return hashes;
+}
+
+ContentHash SetupHash(const ExportRequest& platform, const ProjectLayout& layout,
+                      const QMap<SettingId, ContentHash>& pictures)
 {
     QByteArray data = QByteArrayLiteral(QUORRIN_VERSION "\n");
     data += SetupDocument(platform, QDir(layout.root).filePath(QStringLiteral("setup.quorrin")));
     data += layout.Found().join(u'\n').toUtf8();
     if (layout.ios)
         data += QByteArray::number(layout.ios->deploymentTarget) + layout.ios->catalog.toUtf8();
-    for (const auto& [id, path] : PictureFiles(platform)) {
-        data += '\n' + QByteArray::number(int(id)) + ' ';
-        if (given.contains(id)) {
-            const QImage& image = given[id];
-            data += QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' '
-                    + QByteArray::number(int(image.format())) + ' '
-                    + HashOf(QByteArrayView(image.constBits(), image.sizeInBytes()));
-        } else if (!path.isEmpty()) {
-            const BoundedRead file = ReadBoundedFile(path, kMaxPictureFile);
-            data += file.status == BoundedRead::Status::Read ? HashOf(file.data) : QByteArrayLiteral("unread");
-        }
-    }
+    // Only the pictures the platform's request names.
+    for (const auto& [id, path] : PictureFiles(platform))
+        data += '\n' + QByteArray::number(int(id)) + ' ' + pictures.value(id);
     return HashOf(data);
 }
 
@@ -225,8 +236,9 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     record = state.Record();
     record.previous.reset();
     QList<ExportLayout> planned;
+    const QMap<SettingId, ContentHash> pictureHashes = PictureHashes(request, pictures);
     for (const ExportLayout platform : result.covered) {
-        const ContentHash setup = SetupHash(PlatformRequest(base, platform), layout, pictures);
+        const ContentHash setup = SetupHash(PlatformRequest(base, platform), layout, pictureHashes);
         if (state.IsCurrent(platform, setup)) {
             result.current.append(platform);
             result.plan.warnings += state.Record().platforms.value(platform).warnings;
