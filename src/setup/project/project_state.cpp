@@ -97,8 +97,13 @@ std::optional<QByteArray> ProjectState::Current(const QString& path) const
 
 ContentHash ProjectState::CurrentHash(const QString& path) const
 {
+    const auto known = hashes_.constFind(path);
+    if (known != hashes_.cend())
+        return *known;
     const std::optional<QByteArray> bytes = Current(path);
-    return bytes ? HashOf(*bytes) : kAbsent;
+    const ContentHash hash = bytes ? HashOf(*bytes) : kAbsent;
+    hashes_.insert(path, hash);
+    return hash;
 }
 
 QList<const RecordedFile*> ProjectState::FileEntries(const QString& path) const
@@ -155,10 +160,9 @@ void ProjectState::CheckOurs(const QString& path) const
     const QList<const RecordedFile*> entries = FileEntries(path);
     if (entries.isEmpty() || yours_.contains(path))
         return;
-    const std::optional<QByteArray> bytes = Current(path);
-    if (!bytes)
+    if (!Current(path))
         return;
-    const ContentHash now = HashOf(*bytes);
+    const ContentHash now = CurrentHash(path);
     for (const RecordedFile* entry : entries)
         if (entry->hash.isEmpty() || entry->hash == now) // an older record holds no hash
             return;

@@ -85,6 +85,7 @@ private:
     bool collecting_ = false;
     mutable QList<std::pair<QString, QString>> conflicts_;
     mutable QHash<QString, std::optional<QByteArray>> current_;
+    mutable QHash<QString, ContentHash> hashes_; // of current_, each made once
 };
 
 // How the files and folders a platform's wiring read stand now.
