@@ -247,10 +247,18 @@ private slots:
 
     // A teammate's clone without .quorrin: a run recognises Quorrin's own
     // files and marked edits, and ends as the first run did.
+    void cloneWithoutRecord_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("Capacitor") << "capacitor";
+        QTest::newRow("React Native, its own launch theme") << "react-native";
+    }
+
     void cloneWithoutRecord()
     {
+        QFETCH(QString, fixture);
         QTemporaryDir dir;
-        const QString project = Template(QStringLiteral("capacitor"), dir.path());
+        const QString project = Template(fixture, dir.path());
         const QStringList options{"--main", kLogo, "--background", kPhoto, "--icons"};
         const Run first = Quorrin(QStringList{"--project", project} + options);
         QVERIFY2(first.code == 0, qPrintable(first.err));

@@ -278,8 +278,9 @@ void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const
                    : QStringLiteral("  @Override\n  protected void onCreate(android.os.Bundle savedInstanceState) {\n    %1\n"
                                     "    super.onCreate(savedInstanceState);\n  }\n")
                          .arg(call);
-        activityEdit.Insert(line, QStringLiteral("\n  ") + BeginMarker("//", QString()).trimmed() + u'\n' + method
-                                      + QStringLiteral("  ") + EndMarker("//", QString()).trimmed() + u'\n');
+        // Its lines all between the markers, so that they alone say what is Quorrin's.
+        activityEdit.Insert(line, QStringLiteral("  ") + BeginMarker("//", QString()).trimmed() + QStringLiteral("\n\n")
+                                      + method + QStringLiteral("  ") + EndMarker("//", QString()).trimmed() + u'\n');
     }
     wiring.edited.append(activityEdit);
     wiring.lines << QStringLiteral("Android 11 and older: the launch theme %1 in %2, the launcher activity's in %3, "

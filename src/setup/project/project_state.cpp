@@ -193,8 +193,13 @@ std::optional<ProjectText> ProjectState::Clean(const QString& path) const
     ProjectText text = DecodeProjectText(path, *bytes);
     const QList<const EditedFile*> entries = EditedEntries(path);
     if (entries.isEmpty()) {
-        if (adopting_ && IsEditablePath(layout_, path))
+        if (adopting_ && IsEditablePath(layout_, path)) {
             text.text = WithoutMarkedEdits(text.text);
+            // Quorrin's launch theme on the launcher activity, which stood
+            // where the app's theme was the activity's: the app's again.
+            if (layout_.android && path == layout_.android->manifest)
+                text.text.remove(QStringLiteral(" android:theme=\"@style/QuorrinLaunchTheme\""));
+        }
         return text;
     }
     // After an unfinished run the file holds the edits of one of the two
