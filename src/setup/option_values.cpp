@@ -22,6 +22,8 @@ std::optional<QColor> ParseColour(const QString& text)
     if (const QRegularExpressionMatch match = rgba.match(text); match.hasMatch()) {
         colour = QColor(u'#' + match.captured(1));
         colour.setAlpha(match.captured(2).toInt(nullptr, 16));
+    } else if (text.startsWith(u'#') && text.size() != 4 && text.size() != 7) {
+        return std::nullopt; // #RRRGGGBBB and wider: more than 8 bits a channel, which no file here keeps
     } else if (QColor::isValidColorName(text)) {
         colour = QColor::fromString(text);
     }
