@@ -1,15 +1,10 @@
 #include "project_command.h"
 
-#include "bounded_file.h"
 #include "project_plan.h"
-#include "references.h"
+#include "project_check.h"
 #include "splash_error.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSet>
-#include <QTemporaryDir>
-#include <QMap>
 
 namespace quorrin {
 
@@ -20,88 +15,19 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QByteArray Existing(const QDir& root, const QString& path)
+// Prints each platform's line of the check; 0 when every one is current.
+int Check(const ProjectPlan& project, QTextStream& out, bool json, ProjectReport& report)
 {
-    const BoundedRead file = ReadBoundedFile(root.filePath(path), 256 * 1024 * 1024);
-    return file.status == BoundedRead::Status::Read ? file.data : QByteArray();
-}
-
-bool Exists(const QDir& root, const QString& path)
-{
-    return QFileInfo(root.filePath(path)).isFile();
-}
-
-QString PlatformName(ExportLayout platform)
-{
-    return platform == ExportLayout::Android ? QStringLiteral("Android")
-           : platform == ExportLayout::Ios   ? QStringLiteral("iOS")
-                                             : QStringLiteral("Web");
-}
-
-// Whether the project stands as a run with this setup would leave it: each
-// platform current by its record, or else every file it writes as the run
-// would write it, and nothing left from an earlier run.
-int Check(const QDir& root, const ProjectPlan& project, QTextStream& out, bool json, ProjectReport& report)
-{
-    QMap<ExportLayout, QStringList> stale;
-    const auto platformOf = [&](const QString& path) {
-        for (const RecordedFile& file : project.record.files)
-            if (file.path == path)
-                return file.platform;
-        return PlatformOfPath(project.layout, path);
-    };
-    const auto compare = [&](const QString& path, const QByteArray& made) {
-        if (Existing(root, path) != made)
-            stale[platformOf(path)] << (Exists(root, path) ? path + QStringLiteral(" is not current")
-                                                           : path + QStringLiteral(" is missing"));
-    };
-    for (const TextFile& text : project.plan.texts)
-        if (!text.relativePath.startsWith(kQuorrinFolder))
-            compare(text.relativePath, text.contents);
-    for (const QString& path : project.plan.otherVariants)
-        if (Exists(root, path))
-            stale[platformOf(path)] << path + QStringLiteral(" is left from an earlier run");
-    // The pictures as the setup makes them now, made aside and compared.
-    if (!project.plan.items.isEmpty()) {
-        QTemporaryDir aside;
-        ExportSettings settings;
-        settings.inputSets = project.plan.inputSets;
-        settings.skipRepeatedPaths = true;
-        settings.jpegQuality = project.plan.jpegQuality;
-        for (const ExportedFile& file : ExportItems(project.plan.items, aside.path(), settings))
-            compare(file.item.relativePath, Existing(QDir(aside.path()), file.item.relativePath));
-    }
-    for (const auto& [path, problem] : project.conflicts)
-        stale[platformOf(path)] << problem;
-    // What Quorrin's files and edits name, as the project stands.
-    for (const ExportLayout platform : project.covered)
-        for (const QString& problem : DanglingReferences(root.path(), project.layout, project.current.contains(platform)
-                                                                                          ? project.before
-                                                                                          : project.record,
-                                                         platform))
-            stale[platform] << problem;
-    // A platform of Quorrin's that the project no longer has.
-    for (auto it = project.before.platforms.cbegin(); it != project.before.platforms.cend(); ++it)
-        if (!project.covered.contains(it.key()) && !project.layout.Found().join(u' ').contains(PlatformName(it.key())))
-            stale[it.key()] << QStringLiteral("wired by an earlier run, but the project has no %1 app now")
-                                   .arg(PlatformName(it.key()));
-    QList<ExportLayout> platforms = project.covered;
-    for (auto it = stale.cbegin(); it != stale.cend(); ++it)
-        if (!platforms.contains(it.key()))
-            platforms.append(it.key());
-    for (const ExportLayout platform : platforms) {
-        const QStringList problems = stale.value(platform);
-        QString line = problems.isEmpty()
-                           ? QStringLiteral("%1: wired and current").arg(PlatformName(platform))
-                           : QStringLiteral("%1: not current: %2").arg(PlatformName(platform), problems.first());
-        if (problems.size() > 1)
-            line += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);
-        for (const QString& problem : problems)
+    int code = 0;
+    for (const PlatformCheck& check : CheckProject(project)) {
+        for (const QString& problem : check.problems)
             report.problems.append(problem);
+        if (!check.problems.isEmpty())
+            code = 1;
         if (!json)
-            out << line << '\n';
+            out << CheckLine(check) << '\n';
     }
-    return stale.isEmpty() ? 0 : 1;
+    return code;
 }
 
 } // namespace
@@ -110,7 +36,6 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
                ProjectReport& report)
 {
     const QString& rootPath = request.project;
-    const QDir root(rootPath);
     const ProjectAction action = request.projectAction;
     const bool dryRun = action == ProjectAction::DryRun || action == ProjectAction::RemoveDryRun;
     if (action == ProjectAction::Remove || action == ProjectAction::RemoveDryRun) {
@@ -144,7 +69,7 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
         for (const QString& warning : project.plan.warnings)
             progress.warning(warning);
     if (action == ProjectAction::Check)
-        return Check(root, project, out, json, report);
+        return Check(project, out, json, report);
     if (dryRun) {
         QStringList pictures;
         report.diff = ProjectDiff(project.plan, &pictures);

@@ -1,5 +1,8 @@
 #include "lang.h"
 
+#include <QCoreApplication>
+#include <QHash>
+
 #include <algorithm>
 
 namespace quorrin {
@@ -15,6 +18,27 @@ qsizetype SectionIndex(const Catalogue& catalogue, const QString& name)
     return it == catalogue.cend() ? -1 : it - catalogue.cbegin();
 }
 
+// A catalogue section as Qt's translator: Words() texts, from any thread.
+// Each language gets a translator of its own, so that one being read is
+// never changed.
+class SectionTranslator : public QTranslator {
+public:
+    explicit SectionTranslator(const CatalogueSection& section)
+    {
+        for (const CatalogueLine& line : section.lines)
+            if (!texts_.contains(line.key)) // the first line of a key wins, as in LookUpText
+                texts_.insert(line.key, line.text);
+    }
+    bool isEmpty() const override { return texts_.isEmpty(); }
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        return texts_.value(QString::fromUtf8(sourceText));
+    }
+
+private:
+    QHash<QString, QString> texts_;
+};
+
 } // namespace
 
 TLang::TLang(Catalogue catalogue)
@@ -23,12 +47,27 @@ TLang::TLang(Catalogue catalogue)
     SetLang(kEnglish);
 }
 
+TLang::~TLang()
+{
+    if (translator_ && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(translator_.get());
+}
+
 void TLang::SetLang(const QString& name)
 {
     lang_ = name;
     activeSection_ = SectionIndex(catalogue_, name);
     if (activeSection_ < 0)
         activeSection_ = SectionIndex(catalogue_, kEnglish);
+    if (QCoreApplication::instance()) {
+        std::unique_ptr<QTranslator> previous = std::move(translator_);
+        if (activeSection_ >= 0) {
+            translator_ = std::make_unique<SectionTranslator>(catalogue_.at(activeSection_));
+            QCoreApplication::installTranslator(translator_.get());
+        }
+        if (previous)
+            QCoreApplication::removeTranslator(previous.get());
+    }
 
     std::erase_if(bindings_, [](const Binding& b) { return b.control.isNull(); });
     for (const Binding& binding : bindings_)

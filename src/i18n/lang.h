@@ -3,9 +3,11 @@
 #include "catalogue.h"
 
 #include <QPointer>
+#include <QTranslator>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorrin {
@@ -17,13 +19,17 @@ public:
     using TextSetter = std::function<void(const QString&)>;
 
     explicit TLang(Catalogue catalogue = BuiltinCatalogue());
+    ~TLang();
+    TLang(const TLang&) = delete;
+    TLang& operator=(const TLang&) = delete;
 
     // The current language name; it may name a language the catalogue lacks.
     QString Lang() const { return lang_; }
 
     // Stores the name, makes its section active ("en" when the catalogue has
     // none of that name) and gives every bound control the text of its key,
-    // all before it returns.
+    // all before it returns. The section becomes Qt's translator too, so that
+    // the texts of Words() follow it.
     void SetLang(const QString& name);
 
     // The names of the catalogue's sections, in catalogue order.
@@ -48,6 +54,7 @@ private:
     QString lang_;
     qsizetype activeSection_ = -1;
     std::vector<Binding> bindings_;
+    std::unique_ptr<QTranslator> translator_; // installed while this language is active
 };
 
 // Replaces list by the catalogue's language names, with "en" ahead of them
