@@ -12,11 +12,13 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QProgressBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,38 +71,126 @@ private slots:
         QVERIFY(w->SetupRequest() == setup);
     }
 
-    // File > Export into project...: what was found and every change shown
-    // first; Cancel writes nothing, Apply wires the project in and the
-    // setup remembers the project.
-    void exportIntoProject()
+    // The project commands: each shows its dry run first, Cancel writes
+    // nothing, Apply runs in the background; a second export has nothing to
+    // change; Check and Remove agree with what was done.
+    void projectCommands()
     {
         QTemporaryDir dir;
         const QString project = dir.filePath(QStringLiteral("app"));
-        for (QDirIterator it(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"), QDir::Files, QDirIterator::Subdirectories);
-             it.hasNext();) {
+        const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
+        for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             const QString from = it.next();
-            const QString to = project + u'/' + QDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor")).relativeFilePath(from);
+            const QString to = project + u'/' + templateDir.relativeFilePath(from);
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(from, to);
         }
+        // A template's icons: one that Quorrin's picture replaces, one in
+        // another format that goes.
+        const QString res = project + QStringLiteral("/android/app/src/main/res/");
+        QDir().mkpath(res + QStringLiteral("mipmap-hdpi"));
+        QDir().mkpath(res + QStringLiteral("mipmap-mdpi"));
+        QVERIFY(QImage(QSize(72, 72), QImage::Format_RGB32).save(res + QStringLiteral("mipmap-hdpi/ic_launcher.png")));
+        QVERIFY(QFile::copy(res + QStringLiteral("mipmap-hdpi/ic_launcher.png"),
+                            res + QStringLiteral("mipmap-mdpi/ic_launcher.webp")));
         const QString styles = project + QStringLiteral("/android/app/src/main/res/values/styles.xml");
+        QFile original(styles);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
         Window w;
         w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
-        w.dialogs->folders = {project, project};
-        w.dialogs->confirmations = {false, true};
-        w->Menu.ExportProjectAction->trigger();
-        QCOMPARE(w.dialogs->confirmed.size(), 2);
-        QVERIFY(w.dialogs->confirmed[0].contains(QStringLiteral("Android: android")));
-        QVERIFY(w.dialogs->confirmed[1].contains(QStringLiteral("+        <item name=\"windowSplashScreenBackground\">")));
+        w->IconsChk->setChecked(true);
+        const auto run = [&](QAction* action, bool apply) {
+            w.dialogs->folders = {project};
+            w.dialogs->confirmations = {apply};
+            action->trigger();
+            QVERIFY(!w->ExportButton->isEnabled() || !w->ProjectRun->Running());
+            w->ProjectRun->Wait();
+            QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
+            QVERIFY(w->ExportButton->isEnabled());
+        };
+
+        run(w->Menu.ExportProjectAction, false);
+        QCOMPARE(w.dialogs->reviewed.size(), 1);
+        const TProjectReview first = w.dialogs->reviewed.takeFirst();
+        QVERIFY(first.summary.contains(QStringLiteral("Android: android")));
+        QVERIFY(first.summary.contains(QStringLiteral("pictures will be written")));
+        QVERIFY(!first.applyLabel.isEmpty());
+        // One entry a file: the theme's edit as a diff, the template's
+        // pictures as replaced (kept), the favicon by its size.
+        const auto entry = [&](const QString& path) {
+            for (const ProjectFileChange& file : first.files)
+                if (file.path == path)
+                    return file;
+            return ProjectFileChange{};
+        };
+        QVERIFY(entry(QStringLiteral("android/app/src/main/res/values/styles.xml"))
+                    .diff.contains(QStringLiteral("+        <item name=\"windowSplashScreenBackground\">")));
+        QCOMPARE(entry(QStringLiteral("android/app/src/main/res/mipmap-hdpi/ic_launcher.png")).kind,
+                 ProjectFileChange::Kind::Replaced);
+        QCOMPARE(entry(QStringLiteral("android/app/src/main/res/mipmap-mdpi/ic_launcher.webp")).kind,
+                 ProjectFileChange::Kind::Removed);
+        QVERIFY(first.summary.contains(QStringLiteral("will be replaced")));
+        QVERIFY(entry(QStringLiteral("splash/favicon.ico")).diff.isEmpty());
         QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
-        w->Menu.ExportProjectAction->trigger();
-        QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
+
+        run(w->Menu.ExportProjectAction, true);
+        QVERIFY(QFile(styles).open(QIODevice::ReadOnly));
         QFile wired(styles);
         QVERIFY(wired.open(QIODevice::ReadOnly));
         QVERIFY(wired.readAll().contains("windowSplashScreenBackground"));
         QVERIFY(QFileInfo::exists(project + QStringLiteral("/.quorrin/project.json")));
         QCOMPARE(w->SetupRequest().project, project);
         QVERIFY(w->isWindowModified());
+        QVERIFY(w.dialogs->messages.last().contains(QDir::toNativeSeparators(project)));
+
+        // The same again: nothing would change, and no Apply is offered.
+        w.dialogs->reviewed.clear();
+        run(w->Menu.ExportProjectAction, true);
+        QCOMPARE(w.dialogs->reviewed.size(), 1);
+        QVERIFY(w.dialogs->reviewed.first().files.isEmpty());
+        QVERIFY(w.dialogs->reviewed.first().applyLabel.isEmpty());
+
+        run(w->Menu.CheckProjectAction, false);
+        QCOMPARE(w.dialogs->messages.last(), w->Lang1.LookUpText(QStringLiteral("ProjectCurrent")));
+        QFile::remove(res + QStringLiteral("mipmap-hdpi/ic_launcher_round.png"));
+        run(w->Menu.CheckProjectAction, false);
+        QCOMPARE(w.dialogs->messages.last(), w->Lang1.LookUpText(QStringLiteral("ProjectNotCurrent")));
+
+        w.dialogs->reviewed.clear();
+        run(w->Menu.RemoveProjectAction, true);
+        QCOMPARE(w.dialogs->reviewed.size(), 1);
+        QVERIFY(!w.dialogs->reviewed.first().files.isEmpty());
+        QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
+        QFile removed(styles);
+        QVERIFY(removed.open(QIODevice::ReadOnly));
+        QCOMPARE(removed.readAll(), before);
+    }
+
+    // A project export cancelled while its pictures are made leaves the
+    // project as it was.
+    void projectExportCancelled()
+    {
+        QTemporaryDir dir;
+        const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
+        for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString from = it.next();
+            const QString to = dir.filePath(templateDir.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        w.dialogs->folders = {dir.path()};
+        w.dialogs->confirmations = {true};
+        w->Menu.ExportProjectAction->trigger();
+        QVERIFY(w->CancelButton->isVisibleTo(w.form.get()));
+        w->CancelButton->click();
+        w->ProjectRun->Wait();
+        QVERIFY(w.dialogs->errors.isEmpty());
+        QVERIFY(w.dialogs->messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".quorrin"))));
+        QCOMPARE(w->ExportProgressBar->format(), w->Lang1.LookUpText(QStringLiteral("ProjectCancelled")));
     }
 
     // App icons: the platform's icons join the list, each previewed under the
@@ -173,7 +263,8 @@ private slots:
         QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
         QCOMPARE(w.dialogs->exportDetails.size(), 1);
         const QString told = w.dialogs->exportDetails.first() + w.dialogs->exportMore.first();
-        QVERIFY2(told.contains(QStringLiteral("is used; the Colour... button chooses it")), qPrintable(told));
+        // The end repeats only what was not said before.
+        QVERIFY2(!told.contains(QStringLiteral("is used; the Colour... button chooses it")), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("the nine-patch choice of the targets writes pictures")), qPrintable(told));
         QVERIFY2(!told.contains(QStringLiteral("--")), qPrintable(told));
     }

@@ -65,11 +65,11 @@ struct ScriptedDialogs : TDialogs {
         exportMore << more;
     }
     void ShowError(QWidget*, const QString& text, const QString&) override { errors << text; }
-    QList<bool> confirmations; // answers to "make these changes?"; Cancel when none is left
-    QStringList confirmed;     // what each question showed: its text, then its details
-    bool ConfirmChanges(QWidget*, const QString& text, const QString& details, const QString&) override
+    QList<bool> confirmations;      // answers to a project's dry run; Cancel when none is left
+    QList<TProjectReview> reviewed; // what each dry run showed
+    bool ReviewProject(QWidget*, const TProjectReview& review) override
     {
-        confirmed << text << details;
+        reviewed << review;
         return !confirmations.isEmpty() && confirmations.takeFirst();
     }
     QList<std::optional<TPlatformOptions>> platformOptions; // answers in turn; none cancels

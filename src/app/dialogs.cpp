@@ -123,20 +123,10 @@ void TQtDialogs::ShowExportDone(QWidget* parent, const QString& text, const QStr
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-bool TQtDialogs::ConfirmChanges(QWidget* parent, const QString& text, const QString& details,
-                                const QString& applyLabel)
+bool TQtDialogs::ReviewProject(QWidget* parent, const TProjectReview& review)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorrin"), text, QMessageBox::Cancel, parent);
-    box.setDetailedText(details);
-    if (auto* lines = box.findChild<QTextEdit*>()) { // the diff, whole
-        lines->setLineWrapMode(QTextEdit::NoWrap);
-        lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        lines->setMinimumWidth(lines->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 90);
-    }
-    QPushButton* apply = box.addButton(applyLabel, QMessageBox::AcceptRole);
-    box.setDefaultButton(apply);
-    box.exec();
-    return box.clickedButton() == apply;
+    TProjectReviewDialog dialog(parent, review);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& text, const QString& details)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project_review.h"
+
 #include <QColor>
 #include <QString>
 
@@ -58,10 +60,9 @@ public:
         ShowMessage(parent, text);
     }
     virtual void ShowError(QWidget* parent, const QString& text, const QString& details) = 0;
-    // Whether to make the changes: text says what, details shows them (a
-    // diff); Apply or Cancel.
-    virtual bool ConfirmChanges(QWidget* parent, const QString& text, const QString& details,
-                                const QString& applyLabel) = 0;
+    // The dry run of a project command; true when the user chose to apply
+    // it.
+    virtual bool ReviewProject(QWidget* parent, const TProjectReview& review) = 0;
     // The platform options edited; nothing when cancelled. text translates a
     // catalogue key.
     virtual std::optional<TPlatformOptions> EditPlatformOptions(QWidget* parent, const TPlatformOptions& values,
@@ -88,8 +89,7 @@ public:
     void ShowError(QWidget* parent, const QString& text, const QString& details) override;
     std::optional<TPlatformOptions> EditPlatformOptions(QWidget* parent, const TPlatformOptions& values,
                                                         const std::function<QString(const QString&)>& text) override;
-    bool ConfirmChanges(QWidget* parent, const QString& text, const QString& details,
-                        const QString& applyLabel) override;
+    bool ReviewProject(QWidget* parent, const TProjectReview& review) override;
 };
 
 } // namespace quorrin

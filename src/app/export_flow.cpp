@@ -152,7 +152,11 @@ std::optional<QString> TExportFlow::RunPlan(QWidget* parent, const QString& star
     const auto work = [&] {
         const ExportPlan plan = makePlan(*folder);
         setup = plan.setup;
-        warnings = plan.warnings;
+        // The end repeats only what the window did not show beforehand.
+        const QStringList before = hooks_.shownWarnings ? hooks_.shownWarnings() : QStringList();
+        for (const QString& warning : plan.warnings)
+            if (!before.contains(warning))
+                warnings << warning;
         QStringList paths = RelativePaths(plan.items);
         paths.removeDuplicates(); // a repeated path is written once
         const qsizetype total = paths.size() + plan.texts.size();

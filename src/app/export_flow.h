@@ -30,6 +30,7 @@ public:
         std::function<int()> jpegQuality;
         std::function<QString(const QString& key)> text;   // the window's language
         std::function<void(bool running)> running;         // an export begins or ends
+        std::function<QStringList()> shownWarnings;        // the warnings the window showed before the export
     };
 
     TExportFlow(TDialogs& dialogs, QProgressBar* progressBar, Hooks hooks);

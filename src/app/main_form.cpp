@@ -87,10 +87,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> dialogs, const QString& userLocal
                            [this] { return FormatCB->currentIndex() == 1 ? PictureFormat::Jpeg : PictureFormat::Png; },
                            [this] { return QualitySpin->value(); },
                            [this](const QString& key) { return Lang1.LookUpText(key); },
-                           [this](bool running) {
-                               ExportButton->setEnabled(!running);
-                               CancelButton->setVisible(running);
-                           }});
+                           [this](bool running) { ShowExporting(running); },
+                           [this] { return ShowsPreset() ? Preview.Warnings() : QStringList(); }});
     WireEvents();
     connect(&Setup, &TSetupModel::changed, this, &TMainForm::UpdateTitle);
     UpdateTitle();
@@ -158,7 +156,12 @@ void TMainForm::WireEvents()
     on(TrimMainImageChk, &QCheckBox::toggled, [this](bool) { SizeListViewChange(); });
     on(UseMainImageChk, &QCheckBox::toggled, [this](bool) { UseMainImageChkChange(); });
     on(ExportButton, &QPushButton::clicked, [this](bool) { ExportButtonClick(); });
-    on(CancelButton, &QPushButton::clicked, [this](bool) { ExportFlow->Cancel(); });
+    on(CancelButton, &QPushButton::clicked, [this](bool) {
+        if (ProjectRun->Running())
+            ProjectRun->Cancel();
+        else
+            ExportFlow->Cancel();
+    });
     on(LangCB, &QComboBox::currentIndexChanged, [this](int) { LangCBChange(); });
     for (TImageViewer* viewer : {MainImageViewer, BackImageViewer, SplashImageViewer})
         on(viewer, &TImageViewer::Clicked, [this, viewer] { MainImageViewerClick(viewer); });
@@ -181,6 +184,8 @@ void TMainForm::WireEvents()
     on(Menu.SaveAsAction, &QAction::triggered, [this](bool) { SaveSetupAsClick(); });
     on(Menu.ExportAction, &QAction::triggered, [this](bool) { ExportButtonClick(); });
     on(Menu.ExportProjectAction, &QAction::triggered, [this](bool) { ExportIntoProject(); });
+    on(Menu.CheckProjectAction, &QAction::triggered, [this](bool) { CheckProjectClick(); });
+    on(Menu.RemoveProjectAction, &QAction::triggered, [this](bool) { RemoveFromProjectClick(); });
     on(Menu.QuitAction, &QAction::triggered, [this](bool) { close(); });
     on(Menu.HelpAction, &QAction::triggered, [this](bool) { ShowHelp(); });
     on(Menu.RecentMenu, &QMenu::aboutToShow, [this] { RecentMenuShow(); });

@@ -6,6 +6,7 @@
 #include "lang.h"
 #include "picture_sets.h"
 #include "preview_service.h"
+#include "project_run.h"
 #include "setup_model.h"
 #include "window_menu.h"
 #include "size_page.h"
@@ -106,6 +107,11 @@ private slots:
     // File > Export into project...: the project folder asked for, what was
     // found and every change shown before anything is written.
     void ExportIntoProject();
+    // File > Check project...: whether the project stands as an export with
+    // these settings would leave it, each platform's findings.
+    void CheckProjectClick();
+    // File > Remove from project...: Quorrin's work taken out, shown first.
+    void RemoveFromProjectClick();
     void MainImageViewerClick(TImageViewer* sender);
     void MainImageViewerDblClick();
     void BackImageViewerDblClick();
@@ -163,6 +169,16 @@ private:
     void ApplySetup(const ExportRequest& request, TPictureSets pictures);
     void ExportPlanned();
     void LoadImageInto(TImageViewer* viewer, const QString& path);
+    // The project commands' parts: the folder, the dry run's words and
+    // dialog (false unless Apply), the work in the background.
+    std::optional<QString> ChooseProject();
+    QString ProjectSummary(const ProjectPlan& project, const QList<ProjectFileChange>& changes,
+                           const char* nothingKey) const;
+    bool ReviewProject(const char* titleKey, const QString& summary, const QList<ProjectFileChange>& changes,
+                       const char* applyKey);
+    void StartProjectRun(TProjectRun::Work work, qsizetype pictures, std::function<void(qsizetype changed)> done);
+    // An export or a project's work runs: what would start another is off.
+    void ShowExporting(bool running);
     void StartRipple(TImageViewer* viewer, TRippleEffect* effect, TFloatAnimation* animation);
 
     // Runs a handler; an error it raises ends it and is shown to the user,
@@ -190,6 +206,11 @@ private:
     bool Created = false;
     bool KeyboardShown = false;
     int KeyboardSubscription = 0;
+
+public:
+    // The project commands' work; last, so that it ends before the window's
+    // parts go.
+    std::unique_ptr<TProjectRun> ProjectRun = std::make_unique<TProjectRun>();
 };
 
 template <class Handler>

@@ -22,6 +22,8 @@ struct TWindowMenu {
     QAction* SaveAsAction = nullptr; // Ctrl+Shift+S
     QAction* ExportAction = nullptr; // Ctrl+E
     QAction* ExportProjectAction = nullptr; // into an app project, wired in
+    QAction* CheckProjectAction = nullptr;  // whether a project is current
+    QAction* RemoveProjectAction = nullptr; // Quorrin's work taken out of a project
     QAction* QuitAction = nullptr;   // Ctrl+Q
     QMenu* HelpMenu = nullptr;
     QAction* HelpAction = nullptr;   // F1

@@ -128,8 +128,10 @@ QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project)
         const std::optional<QByteArray> existing = ReadProjectFile(plan.folder, text.relativePath);
         if (existing && *existing == text.contents)
             continue;
-        ProjectFileChange change{text.relativePath, existing ? Kind::Edited : Kind::Added, QString(),
-                                 text.contents.size()};
+        ProjectFileChange change;
+        change.path = text.relativePath;
+        change.kind = existing ? Kind::Edited : Kind::Added;
+        change.size = text.contents.size();
         const std::optional<QString> a = readable(existing.value_or(QByteArray())), b = readable(text.contents);
         if (a && b)
             change.diff = UnifiedDiff(*a, *b, text.relativePath);
@@ -141,7 +143,7 @@ QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project)
     }
     for (const QString& path : plan.otherVariants)
         if (Exists(root, path) && !path.startsWith(kQuorrinFolder))
-            removals.append(ProjectFileChange{path, Kind::Removed, QString(), -1});
+            removals.append(ProjectFileChange{path, Kind::Removed, QString(), -1, false, QSize()});
     QSet<QString> listed;
     for (const ExportItem& item : plan.items) {
         if (listed.contains(item.relativePath))
@@ -149,7 +151,7 @@ QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project)
         listed.insert(item.relativePath);
         const bool replaced = Exists(root, item.relativePath) && ownKept(item.relativePath);
         pictures.append(ProjectFileChange{item.relativePath, replaced ? Kind::Replaced : Kind::Picture, QString(),
-                                          -1, true});
+                                          -1, true, QSize(item.target.Size.cx, item.target.Size.cy)});
     }
     return texts + removals + pictures;
 }

@@ -3,6 +3,7 @@
 #include "project_plan.h"
 
 #include <QList>
+#include <QSize>
 #include <QStringList>
 
 namespace quorrin {
@@ -42,6 +43,7 @@ struct ProjectFileChange {
     QString diff;        // a unified diff for a readable text file; empty otherwise
     qint64 size = -1;    // the new bytes' size, where known
     bool picture = false; // one of the pictures the plan makes
+    QSize pixels;         // a picture's size
 };
 
 // Every file the plan changes in the project, in the order a reader wants
