@@ -1,6 +1,10 @@
 #include "lang.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,8 +39,107 @@ private slots:
         for (int s = 1; s < 3; ++s)
             QCOMPARE(keysOf(s).mid(0, controls.size() + 2), (controls + QStringList{"MainOpacity", "MainMargin"}));
         QCOMPARE(keysOf(2), keysOf(1));
+        // English's messages, then the texts whose key is their English.
         const QStringList messages = keysOf(1).mid(controls.size());
-        QCOMPARE(keysOf(0), messages);
+        QCOMPARE(messages.mid(0, keysOf(0).size()), keysOf(0));
+    }
+
+    // Every text the window and the command line look up is in every
+    // language, with the same placeholders as its English: the window's
+    // keys as its calls name them, and every Words() text of the engine,
+    // the setup and the project wiring.
+    void everyTextInEveryLanguage()
+    {
+        const Catalogue& catalogue = BuiltinCatalogue();
+        QMap<QString, QString> english; // key: text
+        for (const CatalogueLine& line : catalogue[0].lines)
+            english.insert(line.key, line.text);
+        const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        const auto unescape = [](QString text) {
+            static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+            return text.replace(escape, QStringLiteral("\\1"));
+        };
+        // The literals of a call's arguments, adjacent ones joined.
+        const auto arguments = [&](const QString& source, qsizetype open) {
+            qsizetype depth = 0, i = open;
+            bool inString = false;
+            for (; i < source.size(); ++i) {
+                const QChar c = source[i];
+                if (inString) {
+                    if (c == u'\\')
+                        ++i;
+                    else if (c == u'"')
+                        inString = false;
+                } else if (c == u'"') {
+                    inString = true;
+                } else if (c == u'(') {
+                    ++depth;
+                } else if (c == u')' && --depth == 0) {
+                    break;
+                }
+            }
+            return source.mid(open, i - open);
+        };
+        QSet<QString> words, windowKeys;
+        const QRegularExpression wordsCall(QStringLiteral("\\bWords\\("));
+        const QRegularExpression windowCall(
+            QStringLiteral("\\b(?:LookUpText|Text|bindText|bindTitle|bindTip|action|Bind|ReviewProject|ProjectSummary)\\("));
+        const QRegularExpression returned(QStringLiteral("return \"([A-Za-z][^\"]*)\";"));
+        for (QDirIterator it(QStringLiteral(QUORRIN_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                             QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch& call : wordsCall.globalMatch(source)) {
+                QString key;
+                for (const QRegularExpressionMatch& part : literal.globalMatch(arguments(source, call.capturedEnd() - 1)))
+                    key += unescape(part.captured(1));
+                if (!key.isEmpty()) // the helper's own definition has none
+                    words.insert(key);
+            }
+            if (!path.contains(QStringLiteral("/app/")))
+                continue;
+            for (const QRegularExpressionMatch& call : windowCall.globalMatch(source))
+                for (const QRegularExpressionMatch& part : literal.globalMatch(arguments(source, call.capturedEnd() - 1)))
+                    windowKeys.insert(unescape(part.captured(1)));
+            for (const QRegularExpressionMatch& match : returned.globalMatch(source))
+                if (english.contains(match.captured(1)))
+                    windowKeys.insert(match.captured(1));
+        }
+        QVERIFY(words.size() > 200);
+        QVERIFY(windowKeys.size() > 100);
+        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+        const auto placeholders = [](const QString& text) {
+            QStringList found;
+            for (const QRegularExpressionMatch& match : placeholder.globalMatch(text))
+                found << match.captured();
+            found.sort();
+            return found;
+        };
+        QStringList missing;
+        for (const QString& key : words)
+            if (key.contains(u'=') || key.contains(u'\n'))
+                missing << QStringLiteral("not a catalogue key: ") + key;
+        for (int section = 1; section < catalogue.size(); ++section) {
+            QMap<QString, QString> texts;
+            for (const CatalogueLine& line : catalogue[section].lines)
+                texts.insert(line.key, line.text);
+            for (const QString& key : words + windowKeys) {
+                if (!texts.contains(key))
+                    missing << catalogue[section].name + QStringLiteral(" lacks: ") + key;
+                else if (placeholders(texts[key]) != placeholders(english.value(key, key)))
+                    missing << catalogue[section].name + QStringLiteral(" has other placeholders: ") + key;
+            }
+        }
+        // A key that is no English text is English's to have.
+        static const QRegularExpression identifier(QStringLiteral("^[A-Z][a-z0-9]+[A-Z][A-Za-z0-9]*$"));
+        for (const QString& key : windowKeys)
+            if (identifier.match(key).hasMatch() && !english.contains(key))
+                missing << QStringLiteral("en lacks: ") + key;
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 
     void lookUp_data()

@@ -167,6 +167,41 @@ private slots:
         QCOMPARE(removed.readAll(), before);
     }
 
+    // The dry run speaks the window's language: what was found, what the
+    // wiring does, what will happen.
+    void projectDialogInTheWindowsLanguage()
+    {
+        QTemporaryDir dir;
+        const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
+        for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString from = it.next();
+            const QString to = dir.filePath(templateDir.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+        Window w;
+        w->LangCB->setCurrentIndex(w->LangCB->findText(QStringLiteral("zh_TW")));
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        w.dialogs->folders = {dir.path()};
+        w->Menu.ExportProjectAction->trigger();
+        QCOMPARE(w.dialogs->reviewed.size(), 1);
+        const QString summary = w.dialogs->reviewed.first().summary;
+        for (const char* words : {"Android：android/app/src/main", "部署目標 14", "（圖片在 splash/）",
+                                  "中的 androidx 啟動主題", "張圖片將寫到各平台取用的位置"})
+            QVERIFY2(summary.contains(QString::fromUtf8(words)), qPrintable(summary));
+        QVERIFY2(!summary.contains(QStringLiteral("pictures")), qPrintable(summary));
+        w->LangCB->setCurrentIndex(0); // the next test's window starts in English
+    }
+
+    // A path stays on one line when a message wraps, in Chinese too.
+    void pathsKeptWhole()
+    {
+        const QString text = KeepPathsWhole(QString::fromUtf8("無法建立檔案「/tmp/a b/c.png」。"));
+        QCOMPARE(text.count(QChar(0x2060)), QStringLiteral("/tmp/a").size() - 1 + QStringLiteral("b/c.png").size() - 1);
+        QCOMPARE(QString(text).remove(QChar(0x2060)), QString::fromUtf8("無法建立檔案「/tmp/a b/c.png」。"));
+        QVERIFY(text.startsWith(QString::fromUtf8("無法建立檔案「/\u2060t")));
+    }
+
     // A project export cancelled while its pictures are made leaves the
     // project as it was.
     void projectExportCancelled()

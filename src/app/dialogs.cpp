@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
@@ -96,16 +97,37 @@ TDialogs::Unsaved TQtDialogs::AskUnsaved(QWidget* parent, const QString& text)
     }
 }
 
+QString KeepPathsWhole(const QString& text)
+{
+    static const QRegularExpression path(
+        QStringLiteral("[^\\s\"'\u300C\u300D\u201C\u201D\uFF0C\u3002\uFF1A\uFF1B\uFF08\uFF09()]*[/\\\\]"
+                       "[^\\s\"'\u300C\u300D\u201C\u201D\uFF0C\u3002\uFF1A\uFF1B\uFF08\uFF09()]*"));
+    QString result;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch& match : path.globalMatch(text)) {
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        const QString found = match.captured();
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (i > 0 && !found[i].isLowSurrogate())
+                result += QChar(0x2060);
+            result += found[i];
+        }
+        last = match.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
 void TQtDialogs::ShowMessage(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, QStringLiteral("Quorrin"), text);
+    QMessageBox::information(parent, QStringLiteral("Quorrin"), KeepPathsWhole(text));
 }
 
 void TQtDialogs::ShowExportDone(QWidget* parent, const QString& text, const QString& details, const QString& more,
                                 const QString& folder, const QString& openFolderLabel)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Quorrin"), text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Quorrin"), KeepPathsWhole(text), QMessageBox::Ok, parent);
+    box.setInformativeText(KeepPathsWhole(details));
     box.setDetailedText(more);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (auto* lines = box.findChild<QTextEdit*>()) { // code lines, whole, to copy from
@@ -131,8 +153,8 @@ bool TQtDialogs::ReviewProject(QWidget* parent, const TProjectReview& review)
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& text, const QString& details)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorrin"), text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorrin"), KeepPathsWhole(text), QMessageBox::Ok, parent);
+    box.setInformativeText(KeepPathsWhole(details));
     box.exec();
 }
 

@@ -69,6 +69,11 @@ public:
                                                                 const std::function<QString(const QString&)>& text) = 0;
 };
 
+// text with every path in it kept on one line when a message wraps: a
+// word joiner (U+2060) between its characters, where Chinese text and a
+// path's slashes would otherwise allow a break.
+QString KeepPathsWhole(const QString& text);
+
 // The platform's own dialogs. The open dialogs start in the folder of the
 // last file opened, the folder dialog in the last export folder, both
 // remembered between runs (QSettings).

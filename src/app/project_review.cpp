@@ -1,5 +1,7 @@
 #include "project_review.h"
 
+#include "dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -71,7 +73,7 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
 
-    auto* summary = new QLabel(review.summary);
+    auto* summary = new QLabel(KeepPathsWhole(review.summary));
     summary->setWordWrap(true);
     summary->setTextFormat(Qt::PlainText);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);

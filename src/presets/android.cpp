@@ -1,4 +1,5 @@
 #include "android.h"
+#include "words.h"
 
 #include <QXmlStreamWriter>
 
@@ -140,9 +141,9 @@ QColor ScreenColour(const std::optional<QColor>& given, const QImage& background
     if (given)
         return *given;
     const QColor mean = BorderColour(background);
-    warnings.append(QStringLiteral("Android 12 and later show one colour behind the icon: the mean colour of the %1 "
+    warnings.append(Words("Android 12 and later show one colour behind the icon: the mean colour of the %1 "
                                    "background picture's border, %2, is used; %3 chooses it.")
-                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), mean.name(QColor::HexRgb).toUpper(),
+                        .arg(dark ? Words("dark") : Words("light"), mean.name(QColor::HexRgb).toUpper(),
                              name(dark ? SettingId::DarkBackgroundColor : SettingId::BackgroundColor)));
     return mean;
 }
@@ -165,7 +166,7 @@ double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optio
         side = *logoWidth / across;
         const double diagonal = side * std::hypot(across, down);
         if (warning && diagonal > geometry.circle + 1e-9)
-            *warning = QStringLiteral("a logo %1 dp wide has corners outside the circle of %2 dp that Android 12 masks "
+            *warning = Words("a logo %1 dp wide has corners outside the circle of %2 dp that Android 12 masks "
                                       "the icon with (its diagonal is %3 dp)")
                            .arg(*logoWidth)
                            .arg(geometry.circle)
@@ -173,7 +174,7 @@ double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optio
         if (side > geometry.canvas) {
             side = geometry.canvas;
             if (warning)
-                *warning = QStringLiteral("a logo %1 dp wide does not fit the icon's %2 dp: it is made as large as fits")
+                *warning = Words("a logo %1 dp wide does not fit the icon's %2 dp: it is made as large as fits")
                                .arg(*logoWidth)
                                .arg(geometry.canvas);
         }
@@ -213,7 +214,7 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
         QString warning;
         icon.marginPercent = IconMarginPercent(Aspect(source.mainImage), geometry, options.logoWidth, &warning);
         if (!warning.isEmpty() && (!dark || inputs.dark.mainImage.cacheKey() != inputs.light.mainImage.cacheKey()))
-            tree.warnings.append(QStringLiteral("Android 12 icon: ") + warning + u'.');
+            tree.warnings.append(Words("Android 12 icon: ") + warning + u'.');
     }
     for (const bool dark : {false, true}) {
         SplashInputs& branding = tree.inputSets[Keyed(InputRole::Branding, dark)];
@@ -267,11 +268,11 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
     }
 
     if (!options.ninePatch && !layers)
-        tree.setup.append(QStringLiteral("Android 11 and older: a template that stretches its splash picture over the "
+        tree.setup.append(Words("Android 11 and older: a template that stretches its splash picture over the "
                                          "screen (Capacitor's FIT_XY, say) distorts it on most phones; %1 "
                                          "writes pictures of which only the background stretches.")
                               .arg(options.name(SettingId::NinePatch)));
-    tree.setup.append(QStringLiteral("Android 12+: in the launch theme (res/values/styles.xml):"));
+    tree.setup.append(Words("Android 12+: in the launch theme (res/values/styles.xml):"));
     tree.setup.append(QStringLiteral("  <item name=\"android:windowSplashScreenBackground\">@color/%1</item>")
                           .arg(kBackgroundColourName));
     if (inputs.light.showMainImage)

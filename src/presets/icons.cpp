@@ -5,6 +5,7 @@
 #include "export.h"
 #include "picture_memory.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,7 +174,7 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
     if (inputs.monochrome.isNull()) {
         const double covered = CoverageInMask(light.mainImage, kAdaptiveSafeZone, foreground.marginPercent);
         if (covered > 0.5)
-            tree.warnings.append(QStringLiteral("Android's themed icon: the logo's silhouette covers %1 % of the safe "
+            tree.warnings.append(Words("Android's themed icon: the logo's silhouette covers %1 % of the safe "
                                                 "zone, a blob in one colour; %2 gives the themed layer a picture of "
                                                 "its own.")
                                      .arg(std::lround(covered * 100))
@@ -221,7 +222,7 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
         tree.pictures.append({TSplash{{kPlayStoreIcon, kPlayStoreIcon}, false}, QStringLiteral("ic_launcher-playstore.png"),
                               InputKey{InputRole::PlayStoreIcon}, true});
     else
-        tree.warnings.append(QStringLiteral("Google Play's icon (ic_launcher-playstore.png) is opaque, and the background "
+        tree.warnings.append(Words("Google Play's icon (ic_launcher-playstore.png) is opaque, and the background "
                                             "lets what is behind it through: it is not written; give an opaque "
                                             "background (%1, say).")
                                  .arg(options.name(SettingId::BackgroundColor)));
@@ -233,7 +234,7 @@ void AddAndroidIcons(PresetTree& tree, const PresetInputs& inputs, const PresetO
                            AdaptiveIconXml(colour, options.version), QByteArray()});
     tree.setup.append(QStringLiteral("Android icons: the manifest's android:icon=\"@mipmap/ic_launcher\" and "
                                      "android:roundIcon=\"@mipmap/ic_launcher_round\", as every template has them."));
-    tree.setup.append(QStringLiteral("Store icons: ic_launcher-playstore.png (512 x 512) for Google Play; the App "
+    tree.setup.append(Words("Store icons: ic_launcher-playstore.png (512 x 512) for Google Play; the App "
                                      "Store takes the iOS AppIcon's 1024 x 1024 picture."));
 }
 
@@ -242,7 +243,7 @@ void AddIosIcons(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
     // The App Store refuses an app icon with alpha: the background is
     // flattened in, and one that lets anything through is refused.
     if (!IsOpaque(inputs.light.background))
-        throw SplashError(QStringLiteral("The iOS app icon cannot be transparent (the App Store refuses it), and "
+        throw SplashError(Words("The iOS app icon cannot be transparent (the App Store refuses it), and "
                                          "the background lets what is behind it through: give an opaque background "
                                          "(%1, say) with %2.")
                               .arg(options.name(SettingId::BackgroundColor), options.name(SettingId::Icons)),

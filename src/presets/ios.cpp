@@ -1,4 +1,5 @@
 #include "ios.h"
+#include "words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -326,10 +327,10 @@ void AddLaunchScreen(PresetTree& tree, const PresetInputs& inputs, const PresetO
     tree.texts.append({kStoryboardName + QStringLiteral(".storyboard"),
                        Storyboard(withLogo ? logoPoints : QSizeF(), backgroundPicture, light, options.version),
                        kStoryboardMark});
-    tree.setup.append(QStringLiteral("iOS: add %1.storyboard to the app target, then in Info.plist:").arg(kStoryboardName));
+    tree.setup.append(Words("iOS: add %1.storyboard to the app target, then in Info.plist:").arg(kStoryboardName));
     tree.setup.append(QStringLiteral("  <key>UILaunchStoryboardName</key><string>%1</string>").arg(kStoryboardName));
     if (!backgroundPicture) {
-        tree.setup.append(QStringLiteral("iOS 14+, without a storyboard: the UILaunchScreen keys instead:"));
+        tree.setup.append(Words("iOS 14+, without a storyboard: the UILaunchScreen keys instead:"));
         QString keys = QStringLiteral("  <key>UILaunchScreen</key><dict><key>UIColorName</key><string>%1</string>")
                            .arg(kBackgroundName);
         if (withLogo)

@@ -7,6 +7,7 @@
 #include "setup_keys.h"
 #include "splash_error.h"
 #include "tree_writer.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,12 @@ QString Native(const QString& path)
 
 QString SkippedLineWarning(const QString& source, const SkippedSizeLine& skipped)
 {
-    QString text = QStringLiteral("%1:%2: \"%3\" is passed over: a size line holds exactly one lower-case \"x\"")
+    QString text = Words("%1:%2: \"%3\" is passed over: a size line holds exactly one lower-case \"x\"")
                        .arg(source)
                        .arg(skipped.line)
                        .arg(Printable(skipped.text));
     if (!skipped.wouldRead.isEmpty())
-        text += QStringLiteral(" (\"%1\" would be read)").arg(skipped.wouldRead);
+        text += Words(" (\"%1\" would be read)").arg(skipped.wouldRead);
     return text + u'.';
 }
 
@@ -42,9 +43,9 @@ QString SkippedLineWarning(const QString& source, const SkippedSizeLine& skipped
 QByteArray ReadSizeFile(const QString& path, QIODevice* in)
 {
     const bool standardInput = path == u"-";
-    const QString name = standardInput ? QStringLiteral("standard input") : Native(path);
+    const QString name = standardInput ? Words("standard input") : Native(path);
     const auto tooLarge = [&name] {
-        return SplashError(QStringLiteral("\"%1\" is larger than 1 MiB: too large for a size list.").arg(name));
+        return SplashError(Words("\"%1\" is larger than 1 MiB: too large for a size list.").arg(name));
     };
     if (!standardInput) {
         const BoundedRead file = ReadBoundedFile(path, kMaxSizeTextBytes, true);
@@ -52,15 +53,15 @@ QByteArray ReadSizeFile(const QString& path, QIODevice* in)
         case BoundedRead::Status::Read:
             return file.data;
         case BoundedRead::Status::NotRegular:
-            throw SplashError(QStringLiteral("\"%1\" is %2, not a size list.").arg(name, file.reason));
+            throw SplashError(Words("\"%1\" is %2, not a size list.").arg(name, file.reason));
         case BoundedRead::Status::TooLarge:
             throw tooLarge();
         case BoundedRead::Status::Failed:
-            throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.reason));
+            throw SplashError(Words("Cannot open file \"%1\". %2").arg(name, file.reason));
         }
     }
     if (!in)
-        throw SplashError(QStringLiteral("No standard input to read the size list from."));
+        throw SplashError(Words("No standard input to read the size list from."));
     QByteArray data; // reads block until data come or the input ends
     while (data.size() <= kMaxSizeTextBytes) {
         const QByteArray chunk = in->read(kMaxSizeTextBytes + 1 - data.size());
@@ -82,7 +83,7 @@ void CheckOwnFiles(const ExportPlan& plan, const TreeWriter& writer)
             continue;
         const std::optional<QByteArray> existing = writer.Existing(text.relativePath, 4096);
         if (existing && !existing->contains(text.ownMark))
-            throw SplashError(QStringLiteral("\"%1\" was not written by Quorrin: it is not replaced. Move it away, "
+            throw SplashError(Words("\"%1\" was not written by Quorrin: it is not replaced. Move it away, "
                                              "or use it as it is.")
                                   .arg(Native(text.relativePath)), QString(), ErrorKind::Conflict);
     }
@@ -97,7 +98,7 @@ QStringList UnnamedInImageSets(const ExportPlan& plan, const QStringList& writte
         for (const QString& name : dir.entryList(QDir::Files)) {
             const QString path = set + u'/' + name;
             if (name != u"Contents.json" && !written.contains(path))
-                warnings.append(QStringLiteral("%1: the image set's Contents.json does not name it, which Xcode "
+                warnings.append(Words("%1: the image set's Contents.json does not name it, which Xcode "
                                                "reports; remove it.")
                                     .arg(path));
         }
@@ -116,7 +117,7 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
     for (const auto& [id, value] : {std::pair{SettingId::Margin, request.marginPercent},
                                     std::pair{SettingId::Opacity, request.opacityPercent}})
         if (value > 0 && value < 1) // perhaps meant as a fraction: used as given
-            plan.warnings.append(QStringLiteral("%1 %2 is taken as %2 %; did you mean %3?")
+            plan.warnings.append(Words("%1 %2 is taken as %2 %; did you mean %3?")
                                      .arg(name(id), QString::number(value))
                                      .arg(value * 100));
     SplashInputs light;
@@ -160,8 +161,8 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
         if (!request.sizesFile.isEmpty() || request.sizesText) {
             const bool inSetup = request.sizesFile.isEmpty();
             const QString& path = request.sizesFile;
-            const QString name = inSetup ? QStringLiteral("the setup file's sizes")
-                                 : path == u"-" ? QStringLiteral("standard input")
+            const QString name = inSetup ? Words("the setup file's sizes")
+                                 : path == u"-" ? Words("standard input")
                                                 : Native(path);
             try {
                 const QStringList lines = inSetup ? request.sizesText->split(u'\n')
@@ -175,7 +176,7 @@ ExportPlan Plan(const ExportRequest& request, const PictureMap& given, QIODevice
                 throw;
             }
             if (targets.isEmpty())
-                throw SplashError(QStringLiteral("no target in %1: no line holds a size such as \"640 x 960\".")
+                throw SplashError(Words("no target in %1: no line holds a size such as \"640 x 960\".")
                                       .arg(name));
         } else {
             targets = ParseSplashSizes(DefaultSizeLines());
@@ -253,7 +254,7 @@ void AddReplacedFormats(ExportPlan& plan, const std::function<QStringList(const 
             if (!defined.hasMatch())
                 continue;
             text.replace(defined.capturedStart(2), defined.capturedLength(2), value);
-            plan.warnings.append(QStringLiteral("%1: ic_launcher_background is defined here, so it is set to %2 here.")
+            plan.warnings.append(Words("%1: ic_launcher_background is defined here, so it is set to %2 here.")
                                      .arg(path, value));
             plan.texts[t] = TextFile{path, text.toUtf8(), QByteArray()};
             break;
@@ -283,7 +284,7 @@ void AddReplacedFormats(ExportPlan& plan, const std::function<QStringList(const 
                 continue;
             listed.insert(path);
             plan.otherVariants.append(path);
-            plan.warnings.append(QStringLiteral("%1: replaced by %2, since one resource is one file.")
+            plan.warnings.append(Words("%1: replaced by %2, since one resource is one file.")
                                      .arg(path, QFileInfo(item.relativePath).fileName()));
         }
     }
@@ -305,12 +306,12 @@ void CheckExportLevel(const ExportRequest& request)
     const bool android = *layout == ExportLayout::Android || *layout == ExportLayout::All;
     const bool ios = *layout == ExportLayout::Ios || *layout == ExportLayout::All;
     if (android && name == u"res")
-        throw SplashError::Usage(QStringLiteral("%3 \"%1\" would make res/res, which Android's resource compiler "
+        throw SplashError::Usage(Words("%3 \"%1\" would make res/res, which Android's resource compiler "
                                         "refuses: the Android preset writes res/ itself. Give %3 \"%2\".")
                                      .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200),
                                           OptionName(SettingId::Export)));
     if (ios && name.endsWith(QStringLiteral(".xcassets"), Qt::CaseInsensitive))
-        throw SplashError::Usage(QStringLiteral("%3 \"%1\" would put an asset catalogue inside the catalogue: the iOS "
+        throw SplashError::Usage(Words("%3 \"%1\" would put an asset catalogue inside the catalogue: the iOS "
                                         "preset writes Assets.xcassets itself. Give %3 \"%2\".")
                                      .arg(Printable(QDir::toNativeSeparators(folder), 200), Printable(parent, 200),
                                           OptionName(SettingId::Export)));
@@ -321,13 +322,13 @@ void MakeFolder(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        throw SplashError(QStringLiteral("\"%1\" is not a folder.").arg(Native(folder)), QString(), ErrorKind::Output);
+        throw SplashError(Words("\"%1\" is not a folder.").arg(Native(folder)), QString(), ErrorKind::Output);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (error || !QFileInfo(folder).isDir())
-        throw SplashError(QStringLiteral("Cannot create the folder \"%1\": %2.")
+        throw SplashError(Words("Cannot create the folder \"%1\": %2.")
                               .arg(Native(folder),
-                                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("it is not a folder")), QString(), ErrorKind::Output);
+                                   error ? QString::fromLocal8Bit(error.message()) : Words("it is not a folder")), QString(), ErrorKind::Output);
 }
 
 } // namespace
@@ -341,13 +342,13 @@ ExportPlan PlanExport(const ExportRequest& request, const PictureMap& pictures, 
 ExportPlan MakePlan(const ExportRequest& request, QIODevice* in)
 {
     if (request.exportFolder.isEmpty() && !request.exportOutside.isEmpty())
-        throw SplashError::Usage(QStringLiteral("the setup file's \"export\" is \"%1\", outside the setup file's "
+        throw SplashError::Usage(Words("the setup file's \"export\" is \"%1\", outside the setup file's "
                                                 "folder: a setup file may only export below its own folder. Give "
                                                 "%2 DIR to export there.")
                                      .arg(Printable(QDir::toNativeSeparators(request.exportOutside), 200),
                                           OptionName(SettingId::Export)));
     if (request.exportFolder.isEmpty())
-        throw SplashError::Usage(QStringLiteral("%1 DIR is required.").arg(OptionName(SettingId::Export)));
+        throw SplashError::Usage(Words("%1 DIR is required.").arg(OptionName(SettingId::Export)));
     CheckExportLevel(request);
     ExportPlan plan = Plan(request, {}, in, OptionName);
     plan.folder = request.exportFolder;

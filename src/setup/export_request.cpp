@@ -2,6 +2,7 @@
 
 #include "option_values.h"
 #include "setup_keys.h"
+#include "words.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -12,15 +13,15 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
 {
     using enum SettingId;
     const auto GoesWith = [&name](SettingId id, const QString& with) {
-        return SettingProblem{id, QStringLiteral("%1 goes with %2.").arg(name(id), with)};
+        return SettingProblem{id, Words("%1 goes with %2.").arg(name(id), with)};
     };
     const auto Exclusive = [&name](SettingId a, SettingId b) {
-        return SettingProblem{a, QStringLiteral("%1 and %2 exclude each other.").arg(name(a), name(b))};
+        return SettingProblem{a, Words("%1 and %2 exclude each other.").arg(name(a), name(b))};
     };
     QList<SettingProblem> problems;
     const bool project = !request.project.isEmpty();
     if (!project && !request.projectOutside.isEmpty())
-        problems.append({Project, QStringLiteral("the setup file's \"project\" is \"%1\", outside the setup file's "
+        problems.append({Project, Words("the setup file's \"project\" is \"%1\", outside the setup file's "
                                                  "folder: a setup file may only name a project below its own "
                                                  "folder. Give %2 DIR to export there.")
                                       .arg(Printable(QDir::toNativeSeparators(request.projectOutside), 200),
@@ -44,7 +45,7 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
         if (!request.sizesFile.isEmpty() && request.preset)
             problems.append(Exclusive(Sizes, Preset));
         if (request.sizesText && request.preset)
-            problems.append({Preset, QStringLiteral("the setup file holds both \"sizes\" and \"preset\"; they "
+            problems.append({Preset, Words("the setup file holds both \"sizes\" and \"preset\"; they "
                                                     "exclude each other.")});
     }
     if (!request.light.background.isEmpty() && request.light.backgroundColor)
@@ -52,7 +53,7 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
     if (!request.dark.background.isEmpty() && request.dark.backgroundColor)
         problems.append(Exclusive(DarkBackground, DarkBackgroundColor));
     if (!project) {
-        const QString android = QStringLiteral("%1 android or %1 all").arg(name(Preset));
+        const QString android = Words("%1 android or %1 all").arg(name(Preset));
         if (request.ninePatch && !request.WithAndroid())
             problems.append(GoesWith(NinePatch, android));
         if (!request.WithAndroid()) {
@@ -73,14 +74,14 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
                      request.dark.iconBackgroundColor && !request.light.iconBackgroundColor},
           std::tuple{DarkBranding, Branding, !request.dark.branding.isEmpty() && request.light.branding.isEmpty()}})
         if (given)
-            problems.append({dark, QStringLiteral("%1 goes with %2: without it, the light appearance's theme item "
+            problems.append({dark, Words("%1 goes with %2: without it, the light appearance's theme item "
                                                   "would name nothing.")
                                        .arg(name(dark), name(light))});
     if (!project) {
         if (request.webPath && !request.WithWeb())
-            problems.append(GoesWith(WebPath, QStringLiteral("%1 web or %1 all").arg(name(Preset))));
+            problems.append(GoesWith(WebPath, Words("%1 web or %1 all").arg(name(Preset))));
         if (request.icons && request.IsFlat())
-            problems.append({Icons, QStringLiteral("%1 goes with %2 (or %3): the app icons of its platforms.")
+            problems.append({Icons, Words("%1 goes with %2 (or %3): the app icons of its platforms.")
                                         .arg(name(Icons), name(Preset), name(Project))});
         if (request.logoWidth && request.IsFlat())
             problems.append(GoesWith(LogoWidth, name(Preset)));
@@ -90,7 +91,7 @@ QList<SettingProblem> RequestProblems(const ExportRequest& request, const Settin
         if (given && !request.icons)
             problems.append(GoesWith(id, name(Icons)));
     if (request.jpegQuality && request.format != PictureFormat::Jpeg)
-        problems.append(GoesWith(Quality, QStringLiteral("%1 jpeg").arg(name(Format))));
+        problems.append(GoesWith(Quality, Words("%1 jpeg").arg(name(Format))));
     return problems;
 }
 
@@ -203,7 +204,7 @@ QVariant SettingFromText(SettingId id, const QString& text, const SettingNamer& 
         const std::optional<ExportLayout> layout = PresetLayout(text);
         if (!layout)
             throw SplashError::Usage(
-                QStringLiteral("%1 takes android, ios, web or all, not \"%2\".").arg(name, Printable(text)));
+                Words("%1 takes android, ios, web or all, not \"%2\".").arg(name, Printable(text)));
         return QVariant::fromValue(*layout);
     }
     case Format: {
@@ -211,13 +212,13 @@ QVariant SettingFromText(SettingId id, const QString& text, const SettingNamer& 
         if (format == u"jpeg" || format == u"jpg")
             return QVariant::fromValue(PictureFormat::Jpeg);
         if (format != u"png")
-            throw SplashError::Usage(QStringLiteral("%1 takes png or jpeg, not \"%2\".").arg(name, Printable(format)));
+            throw SplashError::Usage(Words("%1 takes png or jpeg, not \"%2\".").arg(name, Printable(format)));
         return QVariant::fromValue(PictureFormat::Png);
     }
     case WebPath: {
         if (text.isEmpty() || HasControlCharacter(text) || text.contains(u'"'))
             throw SplashError::Usage(
-                QStringLiteral("%1 takes a path such as /splash/, not \"%2\".").arg(name, Printable(text)));
+                Words("%1 takes a path such as /splash/, not \"%2\".").arg(name, Printable(text)));
         return text.endsWith(u'/') ? text : text + u'/';
     }
     default:
@@ -234,13 +235,13 @@ QVariant SettingFromText(SettingId id, const QString& text, const SettingNamer& 
         if (const std::optional<QColor> colour = ParseColour(text))
             return *colour;
         throw SplashError::Usage(
-            QStringLiteral("%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
+            Words("%1 takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), not \"%2\".")
                 .arg(name, Printable(text)));
     case SettingKind::Number: {
         bool ok = false;
         const double value = text.toDouble(&ok);
         if (!ok || !(value >= setting.minimum && value <= setting.maximum))
-            throw SplashError::Usage(QStringLiteral("%1 takes a number from %2 to %3, not \"%4\".")
+            throw SplashError::Usage(Words("%1 takes a number from %2 to %3, not \"%4\".")
                                          .arg(name)
                                          .arg(setting.minimum)
                                          .arg(setting.maximum)
@@ -293,7 +294,7 @@ ExportRequest ApplySettingTexts(ExportRequest request, const SettingTexts& texts
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         SetSetting(request, it.key(), SettingFromText(it.key(), it.value()));
     if (texts.contains(Check) && (texts.contains(Remove) || texts.contains(DryRun)))
-        throw SplashError::Usage(QStringLiteral("%1 goes alone, without %2 or %3.")
+        throw SplashError::Usage(Words("%1 goes alone, without %2 or %3.")
                                      .arg(OptionName(Check), OptionName(Remove), OptionName(DryRun)));
     if (texts.contains(Check))
         request.projectAction = ProjectAction::Check;

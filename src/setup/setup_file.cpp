@@ -4,6 +4,7 @@
 #include "option_values.h"
 #include "settings.h"
 #include "setup_keys.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ QList<std::pair<QString, const SettingDescriptor*>> LevelKeys(const QString& pre
 
 [[noreturn]] void Wrong(const QString& file, const QString& key, const QString& expected)
 {
-    throw SplashError::Usage(QStringLiteral("%1: \"%2\" must be %3.").arg(QDir::toNativeSeparators(file), key, expected));
+    throw SplashError::Usage(Words("%1: \"%2\" must be %3.").arg(QDir::toNativeSeparators(file), key, expected));
 }
 
 // The value a key may take, checked where the file names it.
@@ -43,18 +44,18 @@ void CheckValue(const QString& file, const QString& name, const SettingDescripto
     const auto refuse = [&](const QString& expected) -> void {
         const QString shown = value.isString() ? u'"' + Printable(value.toString()) + u'"'
                                                : QString::number(value.toDouble(), 'g', 17);
-        throw SplashError::Usage(QStringLiteral("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected));
+        throw SplashError::Usage(Words("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected));
     };
     const QString text = value.toString().toLower();
     if (setting.id == SettingId::Preset && !QStringList({"android", "ios", "web", "all"}).contains(text))
-        refuse(QStringLiteral("it takes android, ios, web or all"));
+        refuse(Words("it takes android, ios, web or all"));
     if (setting.id == SettingId::Format && !QStringList({"png", "jpeg", "jpg"}).contains(text))
-        refuse(QStringLiteral("it takes png or jpeg"));
+        refuse(Words("it takes png or jpeg"));
     if (setting.kind == SettingKind::Colour && !ParseColour(value.toString()))
-        refuse(QStringLiteral("a colour is #RRGGBB, #RRGGBBAA or a name such as white"));
+        refuse(Words("a colour is #RRGGBB, #RRGGBBAA or a name such as white"));
     if (setting.kind == SettingKind::Number
         && !(value.toDouble() >= setting.minimum && value.toDouble() <= setting.maximum))
-        refuse(QStringLiteral("it takes a number from %1 to %2").arg(setting.minimum).arg(setting.maximum));
+        refuse(Words("it takes a number from %1 to %2").arg(setting.minimum).arg(setting.maximum));
 }
 
 // "; did you mean \"margin\"?" for a key near one of the level's keys.
@@ -72,7 +73,7 @@ QString KeySuggestion(const QString& key, const QString& prefix, const QStringLi
             nearest = candidate;
         }
     }
-    return nearest.isEmpty() ? QString() : QStringLiteral(" Did you mean \"%1\"?").arg(nearest);
+    return nearest.isEmpty() ? QString() : Words(" Did you mean \"%1\"?").arg(nearest);
 }
 
 void Read(const QJsonObject& object, const QString& prefix, const QString& file, const QDir& base,
@@ -84,7 +85,7 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
         if (!key) {
             // Kept, so that saving the setup again loses nothing.
             unknown.insert(it.key(), it.value());
-            warnings.append(QStringLiteral("%1: \"%2\" is not a setup key of this version; it is passed over, and "
+            warnings.append(Words("%1: \"%2\" is not a setup key of this version; it is passed over, and "
                                            "kept when the window saves the setup.%3")
                                 .arg(QDir::toNativeSeparators(file), name,
                                      KeySuggestion(it.key(), prefix,
@@ -97,10 +98,10 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
         case SettingKind::File:
         case SettingKind::Folder: {
             if (!value.isString() || value.toString().isEmpty())
-                Wrong(file, name, QStringLiteral("a path"));
+                Wrong(file, name, Words("a path"));
             const QString path = value.toString();
             if (HasControlCharacter(path))
-                throw SplashError::Usage(QStringLiteral("%1: \"%2\" holds a control character (\"%3\"): a path is plain text.")
+                throw SplashError::Usage(Words("%1: \"%2\" holds a control character (\"%3\"): a path is plain text.")
                                      .arg(QDir::toNativeSeparators(file), name, Printable(path)));
             const QString absolute = QDir::cleanPath(base.absoluteFilePath(FilePath(path)));
             // A setup file is a document that others send: it may aim an
@@ -115,20 +116,20 @@ void Read(const QJsonObject& object, const QString& prefix, const QString& file,
         case SettingKind::Text:
         case SettingKind::Colour:
             if (!value.isString() || value.toString().isEmpty())
-                Wrong(file, name, key->kind == SettingKind::Colour ? QStringLiteral("a colour such as \"#1E2A44\"")
+                Wrong(file, name, key->kind == SettingKind::Colour ? Words("a colour such as \"#1E2A44\"")
                                                                    : QStringLiteral("text"));
             CheckValue(file, name, *key, value);
             SetSetting(request, key->id, SettingFromText(key->id, value.toString()));
             break;
         case SettingKind::Number:
             if (!value.isDouble())
-                Wrong(file, name, QStringLiteral("a number"));
+                Wrong(file, name, Words("a number"));
             CheckValue(file, name, *key, value);
             SetSetting(request, key->id, value.toDouble());
             break;
         case SettingKind::Switch:
             if (!value.isBool())
-                Wrong(file, name, QStringLiteral("true or false"));
+                Wrong(file, name, Words("true or false"));
             SetSetting(request, key->id, value.toBool() ? QVariant(true) : QVariant());
             break;
         }
@@ -145,33 +146,33 @@ ExportRequest ReadSetupFile(const QString& path, QStringList& warnings)
     case BoundedRead::Status::Read:
         break;
     case BoundedRead::Status::NotRegular:
-        throw SplashError::Usage(QStringLiteral("%1: it is %2, not a setup file.").arg(native, file.reason));
+        throw SplashError::Usage(Words("%1: it is %2, not a setup file.").arg(native, file.reason));
     case BoundedRead::Status::TooLarge:
-        throw SplashError::Usage(QStringLiteral("%1: larger than 1 MiB: too large for a setup file.").arg(native));
+        throw SplashError::Usage(Words("%1: larger than 1 MiB: too large for a setup file.").arg(native));
     case BoundedRead::Status::Failed:
-        throw SplashError::Usage(QStringLiteral("%1: %2").arg(native, file.reason));
+        throw SplashError::Usage(Words("%1: %2").arg(native, file.reason));
     }
     if (file.data.startsWith("\xEF\xBB\xBF"))
         file.data.remove(0, 3);
     if (const std::optional<QString> encoding = NotUtf8(file.data))
-        throw SplashError::Usage(QStringLiteral("%1: not UTF-8%2: save it as UTF-8.").arg(native, *encoding));
+        throw SplashError::Usage(Words("%1: not UTF-8%2: save it as UTF-8.").arg(native, *encoding));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
     if (error.error != QJsonParseError::NoError)
-        throw SplashError::Usage(QStringLiteral("%1: not a setup file: %2 at byte %3.")
+        throw SplashError::Usage(Words("%1: not a setup file: %2 at byte %3.")
                              .arg(native, error.errorString())
                              .arg(error.offset));
     if (!document.isObject())
-        throw SplashError::Usage(QStringLiteral("%1: not a setup file: a JSON object is expected.").arg(native));
+        throw SplashError::Usage(Words("%1: not a setup file: a JSON object is expected.").arg(native));
     // Qt's reader drops a byte order mark at the start of a key, so that
     // "\uFEFFdark" would read as "dark" yet not be found as it: a mark inside
     // the document is refused.
     if (file.data.contains("\xEF\xBB\xBF") || file.data.toLower().contains("\\ufeff"))
-        throw SplashError::Usage(QStringLiteral("%1: not a setup file: it holds a byte order mark (U+FEFF) after its start, an "
+        throw SplashError::Usage(Words("%1: not a setup file: it holds a byte order mark (U+FEFF) after its start, an "
                                         "invisible character that can make one key look like another.")
                              .arg(native));
     if (const QString twice = FirstRepeatedKey(file.data); !twice.isEmpty())
-        throw SplashError::Usage(QStringLiteral("%1: \"%2\" is given twice; give each key once.").arg(native, twice));
+        throw SplashError::Usage(Words("%1: \"%2\" is given twice; give each key once.").arg(native, twice));
 
     QJsonObject object = document.object();
     const QJsonValue version = object.take(QStringLiteral("version"));
@@ -182,17 +183,17 @@ ExportRequest ReadSetupFile(const QString& path, QStringList& warnings)
     QJsonObject unknown; // keys of a newer version, or misspelt: kept
     if (const QJsonValue sizes = object.take(QStringLiteral("sizes")); !sizes.isUndefined()) {
         if (!sizes.isString())
-            Wrong(path, QStringLiteral("sizes"), QStringLiteral("the size text"));
+            Wrong(path, QStringLiteral("sizes"), Words("the size text"));
         request.sizesText = sizes.toString();
     }
     if (const QJsonValue show = object.take(QStringLiteral("showMain")); !show.isUndefined()) {
         if (!show.isBool())
-            Wrong(path, QStringLiteral("showMain"), QStringLiteral("true or false"));
+            Wrong(path, QStringLiteral("showMain"), Words("true or false"));
         request.showMainImage = show.toBool();
     }
     if (const QJsonValue dark = object.take(QStringLiteral("dark")); !dark.isUndefined()) {
         if (!dark.isObject())
-            Wrong(path, QStringLiteral("dark"), QStringLiteral("an object of \"main\", \"background\", \"backgroundColor\", "
+            Wrong(path, QStringLiteral("dark"), Words("an object of \"main\", \"background\", \"backgroundColor\", "
                                                               "\"iconBackgroundColor\" and \"branding\""));
         QJsonObject darkUnknown;
         Read(dark.toObject(), QStringLiteral("dark."), path, base, request, warnings, darkUnknown);

@@ -1,4 +1,5 @@
 #include "setup_keys.h"
+#include "words.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -36,11 +37,11 @@ bool StaysBelow(const QDir& base, const QString& path)
 std::optional<QString> NotUtf8(QByteArrayView data)
 {
     if (data.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || data.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        return QStringLiteral(" (it is UTF-32)");
+        return Words(" (it is UTF-32)");
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
-        return QStringLiteral(" (it is UTF-16)");
+        return Words(" (it is UTF-16)");
     if (data.contains('\0'))
-        return QStringLiteral(" (it holds NUL bytes, as UTF-16 and UTF-32 do)");
+        return Words(" (it holds NUL bytes, as UTF-16 and UTF-32 do)");
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(data);
     if (decoder.hasError())

@@ -3,6 +3,7 @@
 
 #include "android.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ QString Native(const QString& path)
 
 [[noreturn]] void Unreadable(const QString& path, const QString& why)
 {
-    throw SplashError(QStringLiteral("The project's \"%1\" cannot be read as Android XML: %2. Nothing was changed.")
+    throw SplashError(Words("The project's \"%1\" cannot be read as Android XML: %2. Nothing was changed.")
                           .arg(Native(path), why));
 }
 
@@ -55,7 +56,7 @@ QString LaunchTheme(const QString& manifestPath, const QString& manifest, bool* 
     QString theme = launcherTheme.isEmpty() || launcherTheme == u"-" ? application : launcherTheme;
     *ownTheme = theme != application;
     if (!theme.startsWith(QStringLiteral("@style/")))
-        throw SplashError(QStringLiteral("\"%1\": the launcher activity has no theme of the app's own (\"%2\"), which "
+        throw SplashError(Words("\"%1\": the launcher activity has no theme of the app's own (\"%2\"), which "
                                          "the launch items could be set on. Give it one, then export again.")
                               .arg(Native(manifestPath), theme));
     return theme.mid(7);
@@ -87,7 +88,7 @@ std::optional<StyleDefinition> FindStyle(const QString& path, const QString& tex
             }
             if (xml.name() == u"style" && depth == 2 && xml.attributes().value(QStringLiteral("name")) == name) {
                 if (found)
-                    throw SplashError(QStringLiteral("\"%1\" defines the style \"%2\" twice.").arg(Native(path), name));
+                    throw SplashError(Words("\"%1\" defines the style \"%2\" twice.").arg(Native(path), name));
                 found = StyleDefinition{path, text, xml.attributes().value(QStringLiteral("parent")).toString(),
                                         xml.characterOffset(), -1, QString()};
                 styleDepth = depth;
@@ -169,7 +170,7 @@ void AddItems(const StyleDefinition& style, const QString& theme, const QList<st
     const QString body = style.text.mid(style.bodyStart, style.bodyEnd - style.bodyStart);
     for (const auto& item : items)
         if (body.contains(QStringLiteral("name=\"%1%2\"").arg(prefix, item.first)))
-            throw SplashError(QStringLiteral("\"%1\": the theme \"%2\" sets %3%4 already. Take that item out, so "
+            throw SplashError(Words("\"%1\": the theme \"%2\" sets %3%4 already. Take that item out, so "
                                              "that Quorrin's is the one, then export again.")
                                   .arg(Native(style.file), theme, prefix, item.first));
     const QString closing = IndentAt(style.text, style.bodyEnd);
@@ -226,7 +227,7 @@ void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const
     static const QRegularExpression activity(QStringLiteral("<activity\\b[^>]*android:name=\"[^\"]*MainActivity\"[^>]*>"));
     const QRegularExpressionMatch tag = manifest ? activity.match(*manifest) : QRegularExpressionMatch();
     if (!source || !tag.hasMatch()) {
-        wiring.lines << QStringLiteral("Android 11 and older: not wired, since the launcher activity's theme %1 is the "
+        wiring.lines << Words("Android 11 and older: not wired, since the launcher activity's theme %1 is the "
                                        "app's for as long as it runs and its MainActivity was not found: a launch "
                                        "picture there would stay behind the app's views.")
                             .arg(appTheme);
@@ -283,7 +284,7 @@ void WireOwnLaunchTheme(const AndroidProject& android, const QString& res, const
                                       + method + QStringLiteral("  ") + EndMarker("//", QString()).trimmed() + u'\n');
     }
     wiring.edited.append(activityEdit);
-    wiring.lines << QStringLiteral("Android 11 and older: the launch theme %1 in %2, the launcher activity's in %3, "
+    wiring.lines << Words("Android 11 and older: the launch theme %1 in %2, the launcher activity's in %3, "
                                    "which takes %4 back in %5")
                         .arg(own, Native(file), Native(android.manifest), appTheme, Native(android.mainActivity));
 }
@@ -314,7 +315,7 @@ void WireLegacyBackground(const AndroidProject& android, const QString& res, con
         } else {
             AddItems(*style, theme, {{QStringLiteral("android:windowBackground"), layers}}, QString(), wiring);
         }
-        wiring.lines << QStringLiteral("Android 11 and older: %1 as the launch theme %2's background in %3")
+        wiring.lines << Words("Android 11 and older: %1 as the launch theme %2's background in %3")
                             .arg(layers, theme, Native(style->file));
     }
 }
@@ -331,7 +332,7 @@ void WireAndroidx(const AndroidProject& android, const QString& res, const Style
     // The edits of one style from its end to its start, so that each
     // position holds.
     AddItems(base, theme, items, QString(), wiring);
-    wiring.lines << QStringLiteral("Android: the androidx launch theme %1 in %2").arg(theme, Native(base.file));
+    wiring.lines << Words("Android: the androidx launch theme %1 in %2").arg(theme, Native(base.file));
     WireLegacyBackground(android, res, base, theme, ownTheme, LegacyPicture(inputs), files, wiring);
     static const QRegularExpression plainParent(QStringLiteral("^(@style/)?Theme\\.SplashScreen$"));
     QString copyParent;
@@ -341,7 +342,7 @@ void WireAndroidx(const AndroidProject& android, const QString& res, const Style
         if (at >= 0 && at < base.bodyStart) {
             copyParent = base.parent + QStringLiteral(".IconBackground");
             EditOf(wiring, base).Replace(at, base.parent.size() + 9, QStringLiteral("parent=\"%1\"").arg(copyParent));
-            wiring.lines << QStringLiteral("Android: its parent %1, which shows the icon's circle").arg(copyParent);
+            wiring.lines << Words("Android: its parent %1, which shows the icon's circle").arg(copyParent);
         }
     }
     if (!inputs.branding)
@@ -354,11 +355,11 @@ void WireAndroidx(const AndroidProject& android, const QString& res, const Style
         const QString folder = res + (dark ? QStringLiteral("/values-night-v31") : QStringLiteral("/values-v31"));
         if (const std::optional<StyleDefinition> defined = FindStyleIn(folder, theme, files)) {
             AddItems(*defined, theme, {items.last()}, QString(), wiring);
-            wiring.lines << QStringLiteral("Android: the branding picture on %1 in %2").arg(theme, Native(defined->file));
+            wiring.lines << Words("Android: the branding picture on %1 in %2").arg(theme, Native(defined->file));
         } else {
             const QString file = folder + QStringLiteral("/quorrin_splash_theme.xml");
             wiring.ownFiles.append({file, ThemeCopy(dark ? *night : base, theme, items, copyParent)});
-            wiring.lines << QStringLiteral("Android: the branding picture on %1 for Android 12 and later in %2")
+            wiring.lines << Words("Android: the branding picture on %1 for Android 12 and later in %2")
                                 .arg(theme, Native(file));
         }
     }
@@ -371,13 +372,13 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
 {
     const std::optional<QString> manifest = files.read(android.manifest);
     if (!manifest)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\".").arg(Native(android.manifest)));
+        throw SplashError(Words("Cannot read the project's \"%1\".").arg(Native(android.manifest)));
     bool ownTheme = false;
     const QString theme = LaunchTheme(android.manifest, *manifest, &ownTheme);
     const QString res = android.mainDir + QStringLiteral("/res");
     const std::optional<StyleDefinition> base = FindStyleIn(res + QStringLiteral("/values"), theme, files);
     if (!base)
-        throw SplashError(QStringLiteral("The launch theme \"%1\" that \"%2\" names is not defined in %3/values.")
+        throw SplashError(Words("The launch theme \"%1\" that \"%2\" names is not defined in %3/values.")
                               .arg(theme, Native(android.manifest), Native(res)));
 
     const QList<std::pair<QString, QString>> items = LaunchItems(inputs);
@@ -405,11 +406,11 @@ void WireAndroid(const AndroidProject& android, const AndroidWiringInputs& input
         const QString folder = res + (dark ? QStringLiteral("/values-night-v31") : QStringLiteral("/values-v31"));
         if (const std::optional<StyleDefinition> defined = FindStyleIn(folder, theme, files)) {
             AddItems(*defined, theme, items, QStringLiteral("android:"), wiring);
-            wiring.lines << QStringLiteral("Android: the launch theme %1 in %2").arg(theme, Native(defined->file));
+            wiring.lines << Words("Android: the launch theme %1 in %2").arg(theme, Native(defined->file));
         } else {
             const QString file = folder + QStringLiteral("/quorrin_splash_theme.xml");
             wiring.ownFiles.append({file, ThemeCopy(dark && night ? *night : *base, theme, Prefixed(items, QStringLiteral("android:")))});
-            wiring.lines << QStringLiteral("Android: the launch theme %1 for Android 12 and later in %2")
+            wiring.lines << Words("Android: the launch theme %1 for Android 12 and later in %2")
                                 .arg(theme, Native(file));
         }
     }

@@ -2,6 +2,7 @@
 #include "text_edits.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -131,10 +132,10 @@ QString Changed(const QString& text, const QString& inserted)
                                             : QStringLiteral("<key>%1</key>\\s*<string>([^<]*)</string>").arg(QRegularExpression::escape(key)));
         const QRegularExpressionMatch there = now.match(text);
         if (!there.hasMatch())
-            return QStringLiteral(" %1 \"%2\" is gone.").arg(isItem ? QStringLiteral("The item") : QStringLiteral("The key"), key);
+            return Words(" %1 \"%2\" is gone.").arg(isItem ? Words("The item") : Words("The key"), key);
         if (there.captured(1) != value)
-            return QStringLiteral(" %1 \"%2\" is \"%3\" there now, where Quorrin wrote \"%4\".")
-                .arg(isItem ? QStringLiteral("The item") : QStringLiteral("The key"), key, Printable(there.captured(1)),
+            return Words(" %1 \"%2\" is \"%3\" there now, where Quorrin wrote \"%4\".")
+                .arg(isItem ? Words("The item") : Words("The key"), key, Printable(there.captured(1)),
                      Printable(value));
     }
     return QString();
@@ -174,7 +175,7 @@ QString UndoEdits(const QString& text, const QList<TextEdit>& edits)
         const QSet<QString> words = OwnWords(edit.inserted);
         if (edit.replaced.isEmpty() && !words.isEmpty() && !HoldsAny(undone, words))
             continue; // taken out already
-        throw SplashError(QStringLiteral("\"%1\": Quorrin's edit was changed by hand, so it is neither updated nor "
+        throw SplashError(Words("\"%1\": Quorrin's edit was changed by hand, so it is neither updated nor "
                                          "undone.%2 Put it back as Quorrin wrote it (the record in .quorrin/project.json "
                                          "holds it), or take it out by hand, then run again. The project's other "
                                          "platforms can still be updated with --preset.")

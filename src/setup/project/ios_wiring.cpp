@@ -3,6 +3,7 @@
 #include "wiring.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -40,10 +41,10 @@ qsizetype PlistEnd(const QString& path, const QString& plist)
         }
     }
     if (xml.hasError() || !isPlist || end < 0)
-        throw SplashError(QStringLiteral("The project's \"%1\" is not an XML property list with a dictionary (%2); "
+        throw SplashError(Words("The project's \"%1\" is not an XML property list with a dictionary (%2); "
                                          "a binary one can be turned into XML with `plutil -convert xml1`. Nothing "
                                          "was changed.")
-                              .arg(Native(path), xml.hasError() ? xml.errorString() : QStringLiteral("none found")));
+                              .arg(Native(path), xml.hasError() ? xml.errorString() : Words("none found")));
     return end;
 }
 
@@ -66,7 +67,7 @@ void AddStoryboard(const IosProject& ios, const QString& storyboard, const Proje
 {
     const std::optional<QString> text = files.read(ios.pbxproj);
     if (!text)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\".").arg(Native(ios.pbxproj)));
+        throw SplashError(Words("Cannot read the project's \"%1\".").arg(Native(ios.pbxproj)));
     const QString pbxproj = *text;
     const QString name = storyboard + QStringLiteral(".storyboard");
     // The catalogue's file reference, its build file and the group holding it.
@@ -85,7 +86,7 @@ void AddStoryboard(const IosProject& ios, const QString& storyboard, const Proje
     const qsizetype buildFiles = pbxproj.indexOf(QStringLiteral("/* Begin PBXBuildFile section */\n"));
     const qsizetype references = pbxproj.indexOf(QStringLiteral("/* Begin PBXFileReference section */\n"));
     if (!reference.hasMatch() || !buildFile.hasMatch() || !groupChild.hasMatch() || buildFiles < 0 || references < 0)
-        throw SplashError(QStringLiteral("\"%1\": the app target's %2 is not found among its resources, so Quorrin "
+        throw SplashError(Words("\"%1\": the app target's %2 is not found among its resources, so Quorrin "
                                          "cannot add its storyboard beside it. Nothing was changed.")
                               .arg(Native(ios.pbxproj), ios.catalog));
     if (pbxproj.contains(QStringLiteral("/* %1 */").arg(name)))
@@ -120,7 +121,7 @@ void AddStoryboard(const IosProject& ios, const QString& storyboard, const Proje
     for (const Insertion& insertion : lines)
         edited.Insert(insertion.at, insertion.line);
     wiring.edited.append(edited);
-    wiring.lines << QStringLiteral("iOS: %1 in the app target's resources (%2)").arg(name, Native(ios.pbxproj));
+    wiring.lines << Words("iOS: %1 in the app target's resources (%2)").arg(name, Native(ios.pbxproj));
 }
 
 } // namespace
@@ -129,7 +130,7 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
 {
     const std::optional<QString> read = files.read(ios.infoPlist);
     if (!read)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\".").arg(Native(ios.infoPlist)));
+        throw SplashError(Words("Cannot read the project's \"%1\".").arg(Native(ios.infoPlist)));
     if (read->startsWith(QStringLiteral("bplist")))
         PlistEnd(ios.infoPlist, QString()); // refused with the way to XML
     const QString plist = *read;
@@ -156,7 +157,7 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
     if (launchScreen) {
         // iOS 14 and later: a colour and the logo, without a storyboard.
         if (PlistEntry(plist, QStringLiteral("UILaunchScreen")))
-            throw SplashError(QStringLiteral("\"%1\" has a UILaunchScreen dictionary already; take it out, so that "
+            throw SplashError(Words("\"%1\" has a UILaunchScreen dictionary already; take it out, so that "
                                              "Quorrin's is the one, then export again.")
                                   .arg(Native(ios.infoPlist)));
         const QString entry = indent + begin + u'\n' + indent + QStringLiteral("<key>UILaunchScreen</key>\n") + indent
@@ -166,7 +167,7 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
                               + QStringLiteral("\t<string>QuorrinSplashLogo</string>\n") + indent
                               + QStringLiteral("</dict>\n") + indent + finish;
         put(entry);
-        wiring.lines << QStringLiteral("iOS: UILaunchScreen (a colour and the logo) in %1").arg(Native(ios.infoPlist));
+        wiring.lines << Words("iOS: UILaunchScreen (a colour and the logo) in %1").arg(Native(ios.infoPlist));
         return;
     }
 
@@ -174,7 +175,7 @@ void WireIos(const IosProject& ios, const IosWiringInputs& inputs, const Project
     const QString entry = indent + begin + u'\n' + indent + QStringLiteral("<key>UILaunchStoryboardName</key>\n")
                           + indent + QStringLiteral("<string>%1</string>\n").arg(inputs.storyboard) + indent + finish;
     put(entry);
-    wiring.lines << QStringLiteral("iOS: UILaunchStoryboardName %1 in %2").arg(inputs.storyboard, Native(ios.infoPlist));
+    wiring.lines << Words("iOS: UILaunchStoryboardName %1 in %2").arg(inputs.storyboard, Native(ios.infoPlist));
 }
 
 } // namespace quorrin

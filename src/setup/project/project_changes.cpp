@@ -2,6 +2,7 @@
 #include "project_changes.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ void RefuseLink(const QString& root, const QString& path)
 {
     const QFileInfo info(QDir(root).filePath(path));
     if (info.isSymLink())
-        throw SplashError(QStringLiteral("The project's \"%1\" is a symbolic link to \"%2\". Quorrin edits a file only "
+        throw SplashError(Words("The project's \"%1\" is a symbolic link to \"%2\". Quorrin edits a file only "
                                          "where it stands, so that nothing outside the project changes: put a copy of "
                                          "the file in its place, then export again. Nothing was changed.")
                               .arg(Native(path), Native(info.symLinkTarget())),
@@ -135,7 +136,7 @@ QSet<QString> YoursOf(const ProjectState& state, const ExportRequest& request, c
     for (const QString& given : request.keep) {
         const QString path = QDir::cleanPath(root.relativeFilePath(QDir::current().absoluteFilePath(given)));
         if ((!state.IsOurs(path) && !state.Record().Yours(path)) || !state.Current(path))
-            throw SplashError::Usage(QStringLiteral("%1 \"%2\": that is no file Quorrin wrote in \"%3\".")
+            throw SplashError::Usage(Words("%1 \"%2\": that is no file Quorrin wrote in \"%3\".")
                                          .arg(name(SettingId::Keep), Native(given), Native(state.Root())));
         yours.insert(path);
     }

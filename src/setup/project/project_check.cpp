@@ -84,9 +84,14 @@ QList<PlatformCheck> CheckProject(const ProjectPlan& project)
                                 project.current.contains(platform) ? project.before : project.record, platform))
             stale[platform] << problem;
     // A platform of Quorrin's that the project no longer has.
-    const QString found = project.layout.Found().join(u' ');
+    const ProjectLayout& layout = project.layout;
+    const auto has = [&layout](ExportLayout platform) {
+        return platform == ExportLayout::Android ? layout.android.has_value()
+               : platform == ExportLayout::Ios   ? layout.ios.has_value()
+                                                 : layout.web.has_value();
+    };
     for (auto it = project.before.platforms.cbegin(); it != project.before.platforms.cend(); ++it)
-        if (!project.covered.contains(it.key()) && !found.contains(PlatformName(it.key())))
+        if (!project.covered.contains(it.key()) && !has(it.key()))
             stale[it.key()] << Words("wired by an earlier run, but the project has no %1 app now")
                                    .arg(PlatformName(it.key()));
     QList<PlatformCheck> checks;

@@ -4,6 +4,7 @@
 
 #include "bounded_file.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,9 +32,9 @@ QString ReadText(const QDir& root, const QString& path)
 {
     const BoundedRead file = ReadBoundedFile(root.filePath(path), kMaxProjectFile);
     if (file.status != BoundedRead::Status::Read)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\". %2")
+        throw SplashError(Words("Cannot read the project's \"%1\". %2")
                               .arg(Native(path), file.status == BoundedRead::Status::TooLarge
-                                                     ? QStringLiteral("It is larger than 16 MiB.")
+                                                     ? Words("It is larger than 16 MiB.")
                                                      : file.reason));
     return QString::fromUtf8(file.data);
 }
@@ -75,7 +76,7 @@ std::optional<IosProject> FindIos(const QDir& root)
             continue;
         const QString text = ReadText(root, pbxproj);
         if (!text.startsWith(QStringLiteral("// !$*UTF8*$!")))
-            throw SplashError(QStringLiteral("The project's \"%1\" is not an Xcode project file in its text form, "
+            throw SplashError(Words("The project's \"%1\" is not an Xcode project file in its text form, "
                                              "which Quorrin can edit; nothing was changed.")
                                   .arg(Native(pbxproj)));
         const QString setting = PbxprojSetting(text, QStringLiteral("INFOPLIST_FILE"));
@@ -87,12 +88,12 @@ std::optional<IosProject> FindIos(const QDir& root)
         plist.replace(QStringLiteral("$(SRCROOT)/"), QString());
         plist = QDir::cleanPath(plist);
         if (plist.startsWith(QStringLiteral("../")) || plist == u".." || QDir::isAbsolutePath(plist))
-            throw SplashError(QStringLiteral("\"%1\" names the app's Info.plist \"%2\", outside the project: Quorrin "
+            throw SplashError(Words("\"%1\" names the app's Info.plist \"%2\", outside the project: Quorrin "
                                              "edits files of the project only. Nothing was changed.")
                                   .arg(Native(pbxproj), Native(setting)),
                               QString(), ErrorKind::Conflict);
         if (!IsFile(root, plist))
-            throw SplashError(QStringLiteral("\"%1\" names the app's Info.plist \"%2\", which is not there.")
+            throw SplashError(Words("\"%1\" names the app's Info.plist \"%2\", which is not there.")
                                   .arg(Native(pbxproj), Native(plist)));
         IosProject ios;
         ios.pbxproj = pbxproj;
@@ -121,18 +122,31 @@ QString PbxprojSetting(const QString& pbxproj, const QString& name)
     return QString();
 }
 
+QByteArray ProjectLayout::Identity() const
+{
+    QStringList parts;
+    if (android)
+        parts << QStringLiteral("android") << android->mainDir << android->manifest;
+    if (ios)
+        parts << QStringLiteral("ios") << ios->appDir << ios->pbxproj << ios->catalog
+              << QString::number(ios->deploymentTarget);
+    if (web)
+        parts << QStringLiteral("web") << web->index << web->dir;
+    return parts.join(u'\n').toUtf8();
+}
+
 QStringList ProjectLayout::Found() const
 {
     QStringList lines;
     if (android)
-        lines << QStringLiteral("Android: %1 (%2)").arg(Native(android->mainDir), Native(android->manifest));
+        lines << Words("Android: %1 (%2)").arg(Native(android->mainDir), Native(android->manifest));
     if (ios)
-        lines << QStringLiteral("iOS: %1 (%2, %3, deployment target %4)")
+        lines << Words("iOS: %1 (%2, %3, deployment target %4)")
                      .arg(Native(ios->appDir.isEmpty() ? QStringLiteral(".") : ios->appDir), Native(ios->pbxproj),
                           ios->catalog, ios->deploymentTarget > 0 ? QString::number(ios->deploymentTarget)
-                                                                  : QStringLiteral("not given"));
+                                                                  : Words("not given"));
     if (web)
-        lines << QStringLiteral("Web: %1 (pictures in %2)")
+        lines << Words("Web: %1 (pictures in %2)")
                      .arg(Native(web->index), Native(web->dir.isEmpty() ? QStringLiteral("splash/") : web->dir + QStringLiteral("/splash/")));
     return lines;
 }
@@ -142,7 +156,7 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
     // Absolute, so that what is found below it reads back as paths below it.
     const QDir root(QFileInfo(rootPath).absoluteFilePath());
     if (!QFileInfo(rootPath).isDir())
-        throw SplashError(QStringLiteral("\"%1\" is not a folder: --project takes the app project's folder.")
+        throw SplashError(Words("\"%1\" is not a folder: --project takes the app project's folder.")
                               .arg(Native(rootPath)));
     ProjectLayout layout;
     layout.root = rootPath;
@@ -157,7 +171,7 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
     if (!webIndex.isEmpty()) {
         const QString index = QDir::cleanPath(root.relativeFilePath(QDir(QDir::currentPath()).absoluteFilePath(webIndex)));
         if (index.startsWith(QStringLiteral("../")) || !IsFile(root, index))
-            throw SplashError(QStringLiteral("%1 \"%2\" is not a file of the project.")
+            throw SplashError(Words("%1 \"%2\" is not a file of the project.")
                                   .arg(OptionName(SettingId::WebIndex), Native(webIndex)));
         layout.web = WebProject{index, QFileInfo(index).path() == u"." ? QString() : QFileInfo(index).path()};
     } else {
@@ -172,7 +186,7 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
         }
     }
     if (!layout.android && !layout.ios && !layout.web)
-        throw SplashError(QStringLiteral("\"%1\" holds no app platform that Quorrin knows: it looked for "
+        throw SplashError(Words("\"%1\" holds no app platform that Quorrin knows: it looked for "
                                          "android/app/src/main/AndroidManifest.xml, app/src/main/AndroidManifest.xml, "
                                          "an .xcodeproj under ios/ or at the top, and index.html at the top or in "
                                          "src/, public/, web/ or www/.")

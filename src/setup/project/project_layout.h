@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,10 @@ struct ProjectLayout {
     std::optional<WebProject> web;
 
     // One line for each platform found: "Android: android/app/src/main (AndroidManifest.xml)".
+    // In the interface's language.
     QStringList Found() const;
+    // What was found, in words of no language: what a record's hash is made of.
+    QByteArray Identity() const;
 };
 
 // Finds the platforms of the project at root. webIndex, when given, names

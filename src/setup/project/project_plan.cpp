@@ -8,6 +8,7 @@
 #include "setup_file.h"
 #include "splash_error.h"
 #include "wiring.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,9 +98,7 @@ ContentHash SetupHash(const ExportRequest& platform, const ProjectLayout& layout
 {
     QByteArray data = QByteArrayLiteral(QUORRIN_VERSION "\n");
     data += SetupDocument(platform, QDir(layout.root).filePath(QStringLiteral("setup.quorrin")));
-    data += layout.Found().join(u'\n').toUtf8();
-    if (layout.ios)
-        data += QByteArray::number(layout.ios->deploymentTarget) + layout.ios->catalog.toUtf8();
+    data += layout.Identity();
     // Only the pictures the platform's request names.
     for (const auto& [id, path] : PictureFiles(platform))
         data += '\n' + QByteArray::number(int(id)) + ' ' + pictures.value(id);
@@ -206,7 +205,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     };
     for (const ExportLayout platform : kPlatforms) {
         if (preset == platform && !found(platform))
-            throw SplashError::Usage(QStringLiteral("%1 %2, but the project has no %2 app: it found %3.")
+            throw SplashError::Usage(Words("%1 %2, but the project has no %2 app: it found %3.")
                                          .arg(name(SettingId::Preset), PlatformKey(platform),
                                               layout.Found().join(QStringLiteral("; "))));
         if (found(platform) && (preset == ExportLayout::All || preset == platform))
@@ -218,7 +217,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     if (request.projectAction == ProjectAction::Check)
         state.CollectConflicts(); // a check names them all
     if (state.Unfinished() && preset != ExportLayout::All)
-        throw SplashError::Usage(QStringLiteral("An earlier run into \"%1\" was stopped before it finished: run it "
+        throw SplashError::Usage(Words("An earlier run into \"%1\" was stopped before it finished: run it "
                                                 "again for every platform (without %2), or take it out with %3.")
                                      .arg(Native(rootPath), name(SettingId::Preset), OptionName(SettingId::Remove)));
 
@@ -373,14 +372,14 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     AddOwnFiles(state, result);
     result.conflicts = state.Conflicts();
     if (planned.contains(ExportLayout::Ios))
-        result.nextSteps << QStringLiteral("iOS keeps the launch screen it showed last until the app is deleted: "
+        result.nextSteps << Words("iOS keeps the launch screen it showed last until the app is deleted: "
                                            "delete the app from the device or simulator, then install it again.");
     if (request.icons && planned.contains(ExportLayout::Android))
-        result.nextSteps << QStringLiteral("Store icons: %1/ic_launcher-playstore.png for Google Play; the App Store "
+        result.nextSteps << Words("Store icons: %1/ic_launcher-playstore.png for Google Play; the App Store "
                                            "takes the iOS AppIcon's 1024 x 1024 picture.")
                                 .arg(Native(layout.android->mainDir));
     if (IsExpoGenerated(rootPath))
-        result.nextSteps << QStringLiteral("This Expo app's android/ and ios/ are made anew by `npx expo prebuild "
+        result.nextSteps << Words("This Expo app's android/ and ios/ are made anew by `npx expo prebuild "
                                            "--clean` (git ignores them): run Quorrin again after each prebuild.");
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "bounded_file.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,7 +43,7 @@ std::optional<ExportLayout> PlatformOfKey(const QString& key)
 
 [[noreturn]] void Unreadable(const QString& why)
 {
-    throw SplashError(QStringLiteral("The project's \"%1\", Quorrin's record of what it did there, cannot be read: %2. "
+    throw SplashError(Words("The project's \"%1\", Quorrin's record of what it did there, cannot be read: %2. "
                                      "Restore it from the project's history, or take Quorrin's files and marked edits "
                                      "out by hand.")
                           .arg(Native(kProjectRecord), why),
@@ -51,7 +52,7 @@ std::optional<ExportLayout> PlatformOfKey(const QString& key)
 
 [[noreturn]] void Foreign(const QString& path)
 {
-    throw SplashError(QStringLiteral("The project's \"%1\" names \"%2\", which is no file Quorrin writes or edits: "
+    throw SplashError(Words("The project's \"%1\" names \"%2\", which is no file Quorrin writes or edits: "
                                      "the record was changed, and Quorrin does not act on it. Nothing was changed. "
                                      "Restore the record from the project's history.")
                           .arg(Native(kProjectRecord), Native(path)),
@@ -132,7 +133,7 @@ struct RecordReader {
             return PlatformOfPath(layout, path);
         const std::optional<ExportLayout> platform = PlatformOfKey(key);
         if (!platform)
-            Unreadable(QStringLiteral("no platform \"%1\"").arg(Printable(key)));
+            Unreadable(Words("no platform \"%1\"").arg(Printable(key)));
         return *platform;
     }
 
@@ -198,7 +199,7 @@ struct RecordReader {
         }
         if (object.contains(QStringLiteral("unfinished"))) {
             if (depth > 0)
-                Unreadable(QStringLiteral("an unfinished run inside an unfinished run"));
+                Unreadable(Words("an unfinished run inside an unfinished run"));
             record.previous = std::make_shared<ProjectRecord>(
                 Record(object.value(QStringLiteral("unfinished")).toObject(), depth + 1));
         }
@@ -314,7 +315,7 @@ ProjectRecord ReadProjectRecord(const QString& root, const ProjectLayout& layout
         return ProjectRecord();
     const BoundedRead file = ReadBoundedFile(path, kMaxRecord);
     if (file.status != BoundedRead::Status::Read)
-        Unreadable(file.status == BoundedRead::Status::TooLarge ? QStringLiteral("it is larger than 64 MiB") : file.reason);
+        Unreadable(file.status == BoundedRead::Status::TooLarge ? Words("it is larger than 64 MiB") : file.reason);
     return ParseProjectRecord(file.data, layout);
 }
 
@@ -323,10 +324,10 @@ ProjectRecord ParseProjectRecord(const QByteArray& bytes, const ProjectLayout& l
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        Unreadable(error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object"));
+        Unreadable(error.error != QJsonParseError::NoError ? error.errorString() : Words("not a JSON object"));
     const int version = document.object().value(QStringLiteral("version")).toInt();
     if (version < 1 || version > kRecordVersion)
-        Unreadable(QStringLiteral("it is of version %1, which this Quorrin does not know").arg(version));
+        Unreadable(Words("it is of version %1, which this Quorrin does not know").arg(version));
     return RecordReader{layout}.Record(document.object(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "export_lock.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
             result.plan.otherVariants.removeAll(kProjectRecord);
             return result;
         }
-        throw SplashError(QStringLiteral("\"%1\" holds no record of an export of Quorrin's (%2) to take out. When "
+        throw SplashError(Words("\"%1\" holds no record of an export of Quorrin's (%2) to take out. When "
                                          "the project was cloned without it, restore it from the project's history; "
                                          "an export into the project records its work again.")
                               .arg(Native(rootPath), kProjectRecord));

@@ -2,6 +2,7 @@
 
 #include "bounded_file.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,12 +70,12 @@ std::optional<QByteArray> ReadProjectFile(const QString& root, const QString& pa
         return std::nullopt;
     const BoundedRead file = ReadBoundedFile(full, kMaxProjectFile);
     if (file.status != BoundedRead::Status::Read)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\". %2")
+        throw SplashError(Words("Cannot read the project's \"%1\". %2")
                               .arg(Native(path), file.status == BoundedRead::Status::TooLarge
-                                                     ? QStringLiteral("It is larger than 64 MiB, more than a project "
+                                                     ? Words("It is larger than 64 MiB, more than a project "
                                                                       "file Quorrin edits or writes may be.")
                                                      : file.status == BoundedRead::Status::NotRegular
-                                                           ? QStringLiteral("It is %1, not a file.").arg(file.reason)
+                                                           ? Words("It is %1, not a file.").arg(file.reason)
                                                            : file.reason));
     return file.data;
 }
@@ -148,7 +149,7 @@ std::optional<QByteArray> ProjectState::KeptBytes(const QString& path) const
     if (!bytes && CurrentHash(path) == kept->hash)
         return Current(path); // put back already, by a run that did not finish
     if (!bytes)
-        throw SplashError(QStringLiteral("The project's own \"%1\", which Quorrin kept in %2, is gone: it cannot be "
+        throw SplashError(Words("The project's own \"%1\", which Quorrin kept in %2, is gone: it cannot be "
                                          "put back. Nothing was changed. Restore %2 from the project's history.")
                               .arg(Native(path), Native(kKeptFolder)),
                           QString(), ErrorKind::Conflict);
@@ -168,13 +169,13 @@ void ProjectState::CheckOurs(const QString& path) const
             return;
     if (const RecordedFile* kept = KeptEntry(path); kept && kept->hash == now)
         return; // the project's own, put back by a run that did not finish
-    const QString message = QStringLiteral("\"%1\" was changed since Quorrin wrote it, so Quorrin neither replaces "
+    const QString message = Words("\"%1\" was changed since Quorrin wrote it, so Quorrin neither replaces "
                                            "nor removes it. Delete it to let Quorrin write it again, or keep yours with "
                                            "--keep %2. Nothing was changed.")
                                 .arg(Native(path), QDir(root_).filePath(path));
     if (!collecting_)
         throw SplashError(message, QString(), ErrorKind::Conflict);
-    const std::pair<QString, QString> conflict{path, QStringLiteral("%1 was changed by hand since Quorrin wrote it").arg(path)};
+    const std::pair<QString, QString> conflict{path, Words("%1 was changed by hand since Quorrin wrote it").arg(path)};
     if (!conflicts_.contains(conflict))
         conflicts_.append(conflict);
 }

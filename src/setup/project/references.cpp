@@ -3,6 +3,7 @@
 #include "references.h"
 
 #include "project_state.h"
+#include "words.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -121,7 +122,7 @@ public:
 private:
     void Missing(const QString& file, const QString& what)
     {
-        const QString problem = QStringLiteral("%1 names \"%2\", which is not in the project").arg(file, what);
+        const QString problem = Words("%1 names \"%2\", which is not in the project").arg(file, what);
         if (!problems.contains(problem))
             problems.append(problem);
     }

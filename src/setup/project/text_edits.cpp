@@ -1,6 +1,7 @@
 #include "text_edits.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,7 +36,7 @@ ProjectText DecodeProjectText(const QString& path, const QByteArray& bytes)
         return ProjectText{QString::fromLatin1(bytes), TextEncoding::Bytes}; // a mark, then no UTF-8
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
-        throw SplashError(QStringLiteral("The project's \"%1\" is in UTF-16 or UTF-32, which Quorrin does not edit. "
+        throw SplashError(Words("The project's \"%1\" is in UTF-16 or UTF-32, which Quorrin does not edit. "
                                          "Save it as UTF-8, then export again. Nothing was changed.")
                               .arg(QDir::toNativeSeparators(path)),
                           QString(), ErrorKind::Input);
@@ -58,7 +59,7 @@ QByteArray EncodeProjectText(const QString& path, const QString& text, TextEncod
     }
     for (const QChar c : text)
         if (c.unicode() > 0xFF)
-            throw SplashError(QStringLiteral("The project's \"%1\" is not in UTF-8, and what Quorrin would write "
+            throw SplashError(Words("The project's \"%1\" is not in UTF-8, and what Quorrin would write "
                                              "there holds \"%2\", which its encoding may not hold. Save the file as "
                                              "UTF-8, then export again. Nothing was changed.")
                                   .arg(QDir::toNativeSeparators(path), QString(c)),

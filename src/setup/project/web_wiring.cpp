@@ -2,6 +2,7 @@
 #include "wiring.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ void WireWeb(const WebProject& web, const QStringList& headLines, const ProjectF
 {
     const std::optional<QString> read = files.read(web.index);
     if (!read)
-        throw SplashError(QStringLiteral("Cannot read the project's \"%1\".").arg(Native(web.index)));
+        throw SplashError(Words("Cannot read the project's \"%1\".").arg(Native(web.index)));
     const QString page = *read;
     static const QRegularExpression headEnd(QStringLiteral("</head\\s*>"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = headEnd.match(page);
@@ -98,7 +99,7 @@ void WireWeb(const WebProject& web, const QStringList& headLines, const ProjectF
     edited.Insert(ownLine ? lineStart : match.capturedStart(), ownLine ? block : u'\n' + block);
     SetAsideOwnLinks(page, headLines, lineStart, edited); // before the block: the positions hold
     wiring.edited.append(edited);
-    wiring.lines << QStringLiteral("Web: the start-up links in %1").arg(Native(web.index));
+    wiring.lines << Words("Web: the start-up links in %1").arg(Native(web.index));
 }
 
 bool WireWebManifest(const WebProject& web, const QByteArray& icons, const ProjectFiles& files, Wiring& wiring)
@@ -118,7 +119,7 @@ bool WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(manifest->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw SplashError(QStringLiteral("The project's web manifest \"%1\" is not a JSON object (%2). Nothing was "
+        throw SplashError(Words("The project's web manifest \"%1\" is not a JSON object (%2). Nothing was "
                                          "changed.")
                               .arg(Native(path), error.errorString()));
     // The icons' paths are relative to the page; a manifest elsewhere gets
@@ -141,7 +142,7 @@ bool WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
         edited.Insert(last + 1, (empty ? QStringLiteral("\"icons\": ") : QStringLiteral(", \"icons\": ")) + array);
     }
     wiring.edited.append(edited);
-    wiring.lines << QStringLiteral("Web: the icons in %1").arg(Native(path));
+    wiring.lines << Words("Web: the icons in %1").arg(Native(path));
     return true;
 }
 
@@ -150,7 +151,7 @@ QString OwnWebManifest(const WebProject& web, const QByteArray& icons, const QSt
     const QString path = (web.dir.isEmpty() ? QString() : web.dir + u'/') + QStringLiteral("splash/manifest.webmanifest");
     const QJsonObject manifest{{QStringLiteral("icons"), IconsFrom(web, icons, path)}};
     wiring.ownFiles.append({path, QJsonDocument(manifest).toJson(QJsonDocument::Indented)});
-    wiring.lines << QStringLiteral("Web: the icons in %1, which the page links").arg(Native(path));
+    wiring.lines << Words("Web: the icons in %1, which the page links").arg(Native(path));
     return QStringLiteral("<link rel=\"manifest\" href=\"%1manifest.webmanifest\"/>").arg(linkPrefix);
 }
 

@@ -1,6 +1,7 @@
 #include "target_list.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QStringDecoder>
 
@@ -99,7 +100,7 @@ QStringList SizeTextLines(const QByteArray& data, const QString& name)
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(u'\0')))
-        throw SplashError(QStringLiteral("\"%1\" is not text: a size list is UTF-8, or UTF-16 with a byte order mark.")
+        throw SplashError(Words("\"%1\" is not text: a size list is UTF-8, or UTF-16 with a byte order mark.")
                               .arg(name));
     QStringList lines;
     qsizetype start = 0;

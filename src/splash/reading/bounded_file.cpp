@@ -1,4 +1,5 @@
 #include "bounded_file.h"
+#include "words.h"
 
 #include <QFile>
 
@@ -22,13 +23,13 @@ BoundedRead Failed(QString reason)
 QString NonRegularKind(unsigned mode)
 {
     switch (mode & S_IFMT) {
-    case S_IFDIR: return QStringLiteral("a folder");
-    case S_IFIFO: return QStringLiteral("a FIFO (named pipe)");
+    case S_IFDIR: return Words("a folder");
+    case S_IFIFO: return Words("a FIFO (named pipe)");
     case S_IFCHR:
-    case S_IFBLK: return QStringLiteral("a device");
-    case S_IFSOCK: return QStringLiteral("a socket");
-    case S_IFLNK: return QStringLiteral("a symbolic link");
-    default: return QStringLiteral("not a regular file");
+    case S_IFBLK: return Words("a device");
+    case S_IFSOCK: return Words("a socket");
+    case S_IFLNK: return Words("a symbolic link");
+    default: return Words("not a regular file");
     }
 }
 
@@ -45,7 +46,7 @@ BoundedRead ReadBoundedFile(const QString& path, qint64 maxBytes, bool streams)
     }
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded.isEmpty() || encoded.contains('\0'))
-        return Failed(QStringLiteral("No such file or directory"));
+        return Failed(Words("No such file or directory"));
     // O_NONBLOCK: opening a FIFO does not wait for a writer.
     const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)

@@ -6,6 +6,7 @@
 
 #include "decoders/byte_reader.h"
 #include "decoders/picture_decoder.h"
+#include "words.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -103,7 +104,7 @@ void CheckComplete(const QByteArray& format, QByteArrayView data)
     if (format == "jpeg") {
         // The end-of-picture marker must follow the last scan.
         if (LastMarker(data, char(0xD9)) < LastMarker(data, char(0xDA)))
-            Refuse(QStringLiteral("The JPEG data end before the picture does: the file is cut short."));
+            Refuse(Words("The JPEG data end before the picture does: the file is cut short."));
     } else if (format == "gif") {
         CheckGifFirstFrame(data);
     } else if (format == "bmp" && data.size() >= 34) {
@@ -118,9 +119,9 @@ void CheckComplete(const QByteArray& format, QByteArrayView data)
             const std::optional<qint64> pixelBytes = CheckedProduct(rowBytes, height);
             const qint64 held = std::max<qint64>(0, data.size() - offset);
             if (!pixelBytes || *pixelBytes > held)
-                Refuse(QStringLiteral("The BMP file holds %1 of the %2 bytes of pixels its header states: it is cut short.")
+                Refuse(Words("The BMP file holds %1 of the %2 bytes of pixels its header states: it is cut short.")
                            .arg(held)
-                           .arg(pixelBytes ? QString::number(*pixelBytes) : QStringLiteral("more than 2^63")));
+                           .arg(pixelBytes ? QString::number(*pixelBytes) : Words("more than 2^63")));
         }
     }
 }
@@ -172,7 +173,7 @@ QImage ReadWithOwn(const PictureDecoder& decoder, QByteArrayView data)
 QImage Decoded(QByteArray bytes, const QString& extension)
 {
     if (bytes.isEmpty())
-        Refuse(QStringLiteral("The file is empty."));
+        Refuse(Words("The file is empty."));
     const QByteArrayView data(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -194,7 +195,7 @@ QImage Decoded(QByteArray bytes, const QString& extension)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
-        Refuse(QStringLiteral("The file is not a picture of a kind that can be read."));
+        Refuse(Words("The file is not a picture of a kind that can be read."));
     return ReadWithQt(reader, data);
 }
 
@@ -302,12 +303,12 @@ QImage LoadPicture(const QString& path)
     case BoundedRead::Status::Read:
         break;
     case BoundedRead::Status::NotRegular:
-        throw SplashError(QStringLiteral("Cannot open file \"%1\". It is %2, not a picture file.").arg(nativePath, file.reason));
+        throw SplashError(Words("Cannot open file \"%1\". It is %2, not a picture file.").arg(nativePath, file.reason));
     case BoundedRead::Status::TooLarge:
         throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath),
-                          QStringLiteral("The file is larger than 1 GiB: more than can be read."));
+                          Words("The file is larger than 1 GiB: more than can be read."));
     case BoundedRead::Status::Failed:
-        throw SplashError(QStringLiteral("Cannot open file \"%1\". %2").arg(nativePath, file.reason));
+        throw SplashError(Words("Cannot open file \"%1\". %2").arg(nativePath, file.reason));
     }
 
     try {
@@ -316,7 +317,7 @@ QImage LoadPicture(const QString& path)
         throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath), error.message());
     } catch (const std::bad_alloc&) {
         throw SplashError(QStringLiteral("Loading bitmap failed (%1).").arg(nativePath),
-                          QStringLiteral("Out of memory: the picture is too large for this computer."),
+                          Words("Out of memory: the picture is too large for this computer."),
                           ErrorKind::OutOfMemory);
     }
 }

@@ -9,6 +9,7 @@
 #include "splash_error.h"
 #include "tree_writer.h"
 #include "worker_pool.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,7 @@ QStringList NinePatchWarnings(const TSplash& target, const QImage& picture)
     if (!target.Is9patch)
         return warnings;
     if (target.Size.cx < 3 || target.Size.cy < 3) {
-        warnings << QStringLiteral("a nine-patch picture smaller than 3 x 3 pixels, which Android's build tools refuse");
+        warnings << Words("a nine-patch picture smaller than 3 x 3 pixels, which Android's build tools refuse");
         return warnings;
     }
     const auto marked = [&picture](bool topRow) {
@@ -123,9 +124,9 @@ QStringList NinePatchWarnings(const TSplash& target, const QImage& picture)
         return false;
     };
     if (!marked(true))
-        warnings << QStringLiteral("no stretch mark along the top edge, which older Android packaging tools refuse");
+        warnings << Words("no stretch mark along the top edge, which older Android packaging tools refuse");
     if (!marked(false))
-        warnings << QStringLiteral("no stretch mark along the left edge, which older Android packaging tools refuse");
+        warnings << Words("no stretch mark along the left edge, which older Android packaging tools refuse");
     return warnings;
 }
 
@@ -163,7 +164,7 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto found = std::lower_bound(keys.begin(), keys.end(), items[i].inputs);
         if (found == keys.end() || *found != items[i].inputs) {
-            SplashError error(QStringLiteral("The export has no inputs for this picture."));
+            SplashError error(Words("The export has no inputs for this picture."));
             error.setSubject(items[i].relativePath);
             throw error;
         }

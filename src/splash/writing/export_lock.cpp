@@ -3,6 +3,7 @@
 #include "bounded_file.h"
 #include "splash_error.h"
 #include "tree_files.h"
+#include "words.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,7 +33,7 @@ QString WhyNotWritable(const QString& path)
     if (fd >= 0) { // it can be made after all: the lock failed for another reason
         ::close(fd);
         ::unlink(QFile::encodeName(path).constData());
-        return QStringLiteral("it cannot be written.");
+        return Words("it cannot be written.");
     }
     return tree_files::SystemReason(errno);
 }
@@ -49,7 +50,7 @@ ExportLock::ExportLock(const QString& folder)
     const QString path = QDir(folder).filePath(LockFileName());
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        throw SplashError(QStringLiteral("The export cannot lock the folder \"%1\": \"%2\" is %3, where the export "
+        throw SplashError(Words("The export cannot lock the folder \"%1\": \"%2\" is %3, where the export "
                                          "keeps its lock file. Move it away, then export again.")
                               .arg(Native(folder), LockFileName(), NonRegularKind(info.st_mode)), QString(), ErrorKind::Output);
 
@@ -58,14 +59,14 @@ ExportLock::ExportLock(const QString& folder)
     if (lock_->tryLock(0))
         return;
     if (lock_->error() != QLockFile::LockFailedError)
-        throw SplashError(QStringLiteral("The export cannot make its lock file \"%1\" in the folder \"%2\": %3")
+        throw SplashError(Words("The export cannot make its lock file \"%1\" in the folder \"%2\": %3")
                               .arg(LockFileName(), Native(folder), WhyNotWritable(path)), QString(), ErrorKind::Output);
 
     qint64 pid = 0;
     QString host, application;
     lock_->getLockInfo(&pid, &host, &application);
     if (host == QSysInfo::machineHostName() && pid > 0)
-        throw SplashError(QStringLiteral("Another export is writing into the folder \"%1\" (process %2%3 on this "
+        throw SplashError(Words("Another export is writing into the folder \"%1\" (process %2%3 on this "
                                          "computer). Wait until it ends, then export again.")
                               .arg(Native(folder))
                               .arg(pid)
@@ -73,13 +74,13 @@ ExportLock::ExportLock(const QString& folder)
     // Taken elsewhere (a synced folder, a container): whether that export
     // still runs cannot be told from here.
     const QDateTime taken = QFileInfo(path).lastModified();
-    throw SplashError(QStringLiteral("The folder \"%1\" holds the lock file \"%2\" of an export taken %3%4. An "
+    throw SplashError(Words("The folder \"%1\" holds the lock file \"%2\" of an export taken %3%4. An "
                                      "export on another computer or system may still be writing there. Once none "
                                      "runs, delete \"%5\" and export again.")
                           .arg(Native(folder), LockFileName(),
-                               taken.isValid() ? QStringLiteral("at ") + taken.toString(Qt::ISODate)
-                                               : QStringLiteral("at an unknown time"),
-                               host.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(host),
+                               taken.isValid() ? Words("at ") + taken.toString(Qt::ISODate)
+                                               : Words("at an unknown time"),
+                               host.isEmpty() ? QString() : Words(" on \"%1\"").arg(host),
                                Native(path)), QString(), ErrorKind::Conflict);
 }
 

@@ -2,6 +2,7 @@
 
 #include "splash_error.h"
 #include "tree_writer.h"
+#include "words.h"
 
 #include <QThread>
 
@@ -22,7 +23,7 @@ QString FullPath(const QString& folder, const QString& relativePath)
 
 SplashError EmptyPictureError()
 {
-    return SplashError(QStringLiteral("The picture is empty: a target without pixels cannot be saved."));
+    return SplashError(Words("The picture is empty: a target without pixels cannot be saved."));
 }
 
 [[noreturn]] void RethrowFor(const ExportItem& item, std::exception_ptr error)
@@ -34,7 +35,7 @@ SplashError EmptyPictureError()
             e.setSubject(item.relativePath);
         throw;
     } catch (const std::bad_alloc&) {
-        SplashError e(QStringLiteral("Out of memory."));
+        SplashError e(Words("Out of memory."));
         e.setSubject(item.relativePath);
         throw e;
     }

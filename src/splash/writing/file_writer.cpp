@@ -1,6 +1,7 @@
 #include "file_writer.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +25,10 @@ QString Reason(const QString& qtReason, const QString& fallback)
     return qtReason;
 }
 
-[[noreturn]] void Fail(const char* what, const QString& path, const QString& reason)
+// format holds the path (%1) and the reason (%2).
+[[noreturn]] void Fail(const QString& format, const QString& path, const QString& reason)
 {
-    throw SplashError(QStringLiteral("Cannot %1 file \"%2\". %3")
-                          .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason), QString(), ErrorKind::Output);
+    throw SplashError(format.arg(QDir::toNativeSeparators(path), reason), QString(), ErrorKind::Output);
 }
 
 } // namespace
@@ -37,7 +38,7 @@ PendingFile::PendingFile(const QString& path, QByteArrayView data)
 {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
-        Fail("create", path, QStringLiteral("A folder of that name is in the way."));
+        Fail(Words("Cannot create file \"%1\". %2"), path, Words("A folder of that name is in the way."));
 
     // A hidden name beside the final one, on the same file system.
     QFile file;
@@ -48,22 +49,22 @@ PendingFile::PendingFile(const QString& path, QByteArrayView data)
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(temporary_)) {
-            const QString reason = Reason(file.errorString(), QStringLiteral("Access denied."));
+            const QString reason = Reason(file.errorString(), Words("Access denied."));
             temporary_.clear();
-            Fail("create", path, reason);
+            Fail(Words("Cannot create file \"%1\". %2"), path, reason);
         }
     }
     if (!file.isOpen()) {
         temporary_.clear();
-        Fail("create", path, QStringLiteral("No free temporary name."));
+        Fail(Words("Cannot create file \"%1\". %2"), path, Words("No free temporary name."));
     }
     const bool written = file.write(data.data(), data.size()) == data.size() && file.flush();
-    const QString reason = Reason(file.errorString(), QStringLiteral("The system gave no reason."));
+    const QString reason = Reason(file.errorString(), Words("The system gave no reason."));
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         QFile::remove(temporary_);
         temporary_.clear();
-        Fail("write", path, reason);
+        Fail(Words("Cannot write file \"%1\". %2"), path, reason);
     }
 }
 
@@ -100,7 +101,7 @@ void PendingFile::Commit()
     if (error) {
         QFile::remove(temporary_);
         temporary_.clear();
-        Fail("create", path_, QString::fromLocal8Bit(error.message()) + u'.');
+        Fail(Words("Cannot create file \"%1\". %2"), path_, QString::fromLocal8Bit(error.message()) + u'.');
     }
     temporary_.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "picture_memory.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <turbojpeg.h>
 
@@ -41,7 +42,7 @@ QByteArrayView JpegEncoder::Encode(const QImage& picture, int quality)
     if (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32)
         return Encode(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), quality);
     if (picture.format() == QImage::Format_ARGB32_Premultiplied && !IsOpaque(picture))
-        throw SplashError(QStringLiteral("The picture is not opaque, and a JPEG file holds no transparency: give a "
+        throw SplashError(Words("The picture is not opaque, and a JPEG file holds no transparency: give a "
                                          "background colour, or choose PNG."));
     // An opaque premultiplied pixel is the plain colour; in memory B, G, R, A
     // on little-endian machines, A, R, G, B on big-endian ones.
@@ -50,7 +51,7 @@ QByteArrayView JpegEncoder::Encode(const QImage& picture, int quality)
     if (tjCompress2(handle_, picture.constBits(), picture.width(), int(picture.bytesPerLine()), picture.height(),
                     pixelFormat, &output_, &size, kSubsampling, std::clamp(quality, 1, 100), 0)
         != 0) {
-        throw SplashError(QStringLiteral("The JPEG encoder failed: %1.")
+        throw SplashError(Words("The JPEG encoder failed: %1.")
                               .arg(QString::fromLocal8Bit(tjGetErrorStr2(handle_))));
     }
     capacity_ = std::max(capacity_, size);

@@ -1,6 +1,7 @@
 #include "tree_files.h"
 
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ QByteArray ReadFile(int folder, const QString& name, const QString& path, qint64
 {
     const int in = ::openat(folder, Encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
-        FailWithErrno(QStringLiteral("Cannot read file \"%1\". %2"), path);
+        FailWithErrno(Words("Cannot read file \"%1\". %2"), path);
     QByteArray bytes;
     char chunk[65536];
     for (;;) {
@@ -83,7 +84,7 @@ QByteArray ReadFile(int folder, const QString& name, const QString& path, qint64
             const int error = got < 0 ? errno : 0;
             ::close(in);
             if (error)
-                throw SplashError(QStringLiteral("Cannot read file \"%1\". %2").arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
+                throw SplashError(Words("Cannot read file \"%1\". %2").arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
             return bytes;
         }
         bytes.append(chunk, qsizetype(got));

@@ -4,6 +4,7 @@
 #include "export_lock.h"
 #include "tree_files.h"
 #include "splash_error.h"
+#include "words.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,11 +27,11 @@ void ThrowOnLeftOver(const TreeCommit& commit)
 {
     if (commit.leftOver.isEmpty())
         return;
-    throw SplashError(QStringLiteral("The export could not finish: %1 of the folder could not be replaced or "
+    throw SplashError(Words("The export could not finish: %1 of the folder could not be replaced or "
                                      "removed (named below), while %2 new files are in place. Export again once "
                                      "the reason is mended.")
-                          .arg(commit.leftOver.size() == 1 ? QStringLiteral("1 file")
-                                                           : QStringLiteral("%1 files").arg(commit.leftOver.size()))
+                          .arg(commit.leftOver.size() == 1 ? Words("1 file")
+                                                           : Words("%1 files").arg(commit.leftOver.size()))
                           .arg(commit.placed.size()),
                       commit.leftOver.join(u'\n'), ErrorKind::Output);
 }
@@ -55,7 +56,7 @@ TreeWriter::TreeWriter(const QString& root, const QStringList& files, const QStr
         root_.chop(1);
     const int rootFd = ::open(Encoded(root_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
-        FailWithErrno(QStringLiteral("Cannot open the export folder \"%1\". %2"), root_);
+        FailWithErrno(Words("Cannot open the export folder \"%1\". %2"), root_);
     struct stat rootInfo {};
     ::fstat(rootFd, &rootInfo);
     folders_.push_back(Folder{QString(), -1, rootFd, IdentityOf(rootInfo), false});
@@ -77,7 +78,7 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
     for (const QStringList* list : {&files, &removals}) {
         for (const QString& path : *list) {
             if (!IsPlainRelativePath(path))
-                throw SplashError(QStringLiteral("\"%1\" is not a path inside the export folder.").arg(Native(path)));
+                throw SplashError(Words("\"%1\" is not a path inside the export folder.").arg(Native(path)));
             for (qsizetype at = path.indexOf(u'/'); at >= 0; at = path.indexOf(u'/', at + 1)) {
                 const QString folder = path.left(at);
                 if (list == &files)
@@ -95,7 +96,7 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
     const auto sameAs = [&](const Identity& identity, const QString& path, const char* kind) {
         const auto other = seen.constFind(identity);
         if (other != seen.cend())
-            throw SplashError(QStringLiteral("\"%1\" and \"%2\" in the export folder are one %3 under two names "
+            throw SplashError(Words("\"%1\" and \"%2\" in the export folder are one %3 under two names "
                                              "(a link or a file system that ignores letter case): an export writes "
                                              "each file once. Nothing was written.")
                                   .arg(Native(*other), Native(path), QLatin1String(kind)), QString(), ErrorKind::Conflict);
@@ -112,28 +113,28 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
         if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
-            FailWithErrno(QStringLiteral("Cannot read the folder \"%1\". %2"), FullPath(folder.relative));
+            FailWithErrno(Words("Cannot read the folder \"%1\". %2"), FullPath(folder.relative));
         }
         if (S_ISLNK(info.st_mode)) {
             const QFileInfo link(FullPath(folder.relative));
             const QString real = link.canonicalFilePath();
             const QString canonicalRoot = QFileInfo(root_).canonicalFilePath();
-            const QString where = real.isEmpty() ? QStringLiteral(", which leads nowhere")
+            const QString where = real.isEmpty() ? Words(", which leads nowhere")
                                   : real == canonicalRoot || real.startsWith(canonicalRoot + u'/')
-                                      ? QStringLiteral(", another folder of the export folder")
-                                      : QStringLiteral(", outside the export folder");
-            throw SplashError(QStringLiteral("The folder \"%1\" in the export folder is a link to \"%2\"%3: an "
+                                      ? Words(", another folder of the export folder")
+                                      : Words(", outside the export folder");
+            throw SplashError(Words("The folder \"%1\" in the export folder is a link to \"%2\"%3: an "
                                              "export writes through no link. Nothing was written.")
                                   .arg(Native(folder.relative), Native(real.isEmpty() ? link.symLinkTarget() : real),
                                        where), QString(), ErrorKind::Conflict);
         }
         if (!S_ISDIR(info.st_mode))
-            throw SplashError(QStringLiteral("\"%1\" in the export folder is %2, where a folder of the export goes. "
+            throw SplashError(Words("\"%1\" in the export folder is %2, where a folder of the export goes. "
                                              "Nothing was written.")
                                   .arg(Native(folder.relative), NonRegularKind(info.st_mode)), QString(), ErrorKind::Conflict);
         folder.fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder.fd < 0 || ::fstat(folder.fd, &info) != 0)
-            FailWithErrno(QStringLiteral("Cannot open the folder \"%1\". %2"), FullPath(folder.relative));
+            FailWithErrno(Words("Cannot open the folder \"%1\". %2"), FullPath(folder.relative));
         folder.identity = IdentityOf(info);
         sameAs(folder.identity, folder.relative, "folder");
     }
@@ -149,7 +150,7 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
             else if (S_ISREG(info.st_mode) && seen.value(IdentityOf(info)) != path)
                 sameAs(IdentityOf(info), path, "file");
             else if (S_ISDIR(info.st_mode) && list == &removals)
-                throw SplashError(QStringLiteral("\"%1\" in the export folder is a folder, where the export removes "
+                throw SplashError(Words("\"%1\" in the export folder is a folder, where the export removes "
                                                  "a file of another variant. Move it away. Nothing was written.")
                                       .arg(Native(path)), QString(), ErrorKind::Conflict);
             // A folder or special file where a file goes fails when that file
@@ -166,12 +167,12 @@ void TreeWriter::Open(const QStringList& files, const QStringList& removals)
             continue;
         const QByteArray name = Encoded(NameOf(folder.relative));
         if (::mkdirat(parentFd, name.constData(), 0777) != 0)
-            FailWithErrno(QStringLiteral("Cannot create the folder \"%1\". %2"), FullPath(folder.relative));
+            FailWithErrno(Words("Cannot create the folder \"%1\". %2"), FullPath(folder.relative));
         folder.made = true;
         struct stat info {};
         folder.fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder.fd < 0 || ::fstat(folder.fd, &info) != 0)
-            FailWithErrno(QStringLiteral("Cannot open the folder \"%1\". %2"), FullPath(folder.relative));
+            FailWithErrno(Words("Cannot open the folder \"%1\". %2"), FullPath(folder.relative));
         folder.identity = IdentityOf(info);
     }
 }
@@ -204,7 +205,7 @@ int TreeWriter::FolderOf(const QString& file) const
 {
     const auto found = folderIndex_.constFind(ParentOf(file));
     if (found == folderIndex_.cend())
-        throw SplashError(QStringLiteral("\"%1\" is not a file of this export.").arg(Native(file)));
+        throw SplashError(Words("\"%1\" is not a file of this export.").arg(Native(file)));
     return *found;
 }
 
@@ -252,11 +253,11 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
     const QByteArray name = Encoded(NameOf(file));
     struct stat info {};
     if (fd < 0)
-        throw SplashError(QStringLiteral("\"%1\" is not a file of this export.").arg(Native(file)));
+        throw SplashError(Words("\"%1\" is not a file of this export.").arg(Native(file)));
     if (::fstatat(fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)
         && !S_ISLNK(info.st_mode))
-        throw SplashError(QStringLiteral("Cannot create file \"%1\". %2 of that name is in the way.")
-                              .arg(Native(path), S_ISDIR(info.st_mode) ? QStringLiteral("A folder")
+        throw SplashError(Words("Cannot create file \"%1\". %2 of that name is in the way.")
+                              .arg(Native(path), S_ISDIR(info.st_mode) ? Words("A folder")
                                                                         : NonRegularKind(info.st_mode).replace(0, 1, u'A')), QString(), ErrorKind::Conflict);
 
     if (keepUnchanged_ && S_ISREG(info.st_mode) && info.st_size == data.size()) {
@@ -279,10 +280,10 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
                     + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
         out = ::openat(fd, Encoded(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (out < 0 && errno != EEXIST)
-            FailWithErrno(QStringLiteral("Cannot create file \"%1\". %2"), path);
+            FailWithErrno(Words("Cannot create file \"%1\". %2"), path);
     }
     if (out < 0)
-        throw SplashError(QStringLiteral("Cannot create file \"%1\". No free temporary name.").arg(Native(path)), QString(), ErrorKind::Output);
+        throw SplashError(Words("Cannot create file \"%1\". No free temporary name.").arg(Native(path)), QString(), ErrorKind::Output);
     int error = 0;
     for (qsizetype done = 0; done < data.size() && !error;) {
         const ssize_t wrote = ::write(out, data.data() + done, size_t(data.size() - done));
@@ -295,7 +296,7 @@ int TreeWriter::Stage(const QString& file, QByteArrayView data)
         error = errno;
     if (error) {
         ::unlinkat(fd, Encoded(temporary).constData(), 0);
-        throw SplashError(QStringLiteral("Cannot write file \"%1\". %2").arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
+        throw SplashError(Words("Cannot write file \"%1\". %2").arg(Native(path), SystemReason(error)), QString(), ErrorKind::Output);
     }
 
     std::lock_guard lock(mutex_);
@@ -321,7 +322,7 @@ QByteArray TreeWriter::Staged(const QString& file) const
             unchanged = unchanged_.contains(file);
         }
         if (!unchanged)
-            throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)), QString(), ErrorKind::Output);
+            throw SplashError(Words("\"%1\" was not written.").arg(Native(file)), QString(), ErrorKind::Output);
         return ReadFile(folders_[std::size_t(FolderOf(file))].fd, NameOf(file), FullPath(file), kNoLimit);
     }
     return ReadFile(folders_[std::size_t(staged.folder)].fd, staged.temporary, FullPath(file), kNoLimit);
@@ -334,7 +335,7 @@ std::optional<QByteArray> TreeWriter::Existing(const QString& file, qint64 maxBy
     if (fd < 0 || ::fstatat(fd, Encoded(NameOf(file)).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     if (!S_ISREG(info.st_mode))
-        throw SplashError(QStringLiteral("\"%1\" is %2, not a file Quorrin wrote: it is not replaced. Move it away.")
+        throw SplashError(Words("\"%1\" is %2, not a file Quorrin wrote: it is not replaced. Move it away.")
                               .arg(Native(file), NonRegularKind(info.st_mode)), QString(), ErrorKind::Conflict);
     return ReadFile(fd, NameOf(file), FullPath(file), maxBytes);
 }
@@ -349,7 +350,7 @@ void TreeWriter::CheckWay(int index) const
         const int parentFd = folders_[std::size_t(folder.parent)].fd;
         if (::fstatat(parentFd, Encoded(NameOf(folder.relative)).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISDIR(info.st_mode) || !(IdentityOf(info) == folder.identity))
-            throw SplashError(QStringLiteral("The folder \"%1\" in the export folder was moved or replaced (by a "
+            throw SplashError(Words("The folder \"%1\" in the export folder was moved or replaced (by a "
                                              "link, say) while the export ran: nothing is written through it. Export "
                                              "again.")
                                   .arg(Native(folder.relative)), QString(), ErrorKind::Conflict);
@@ -374,10 +375,10 @@ void TreeWriter::Commit(int id)
     const int fd = folders_[std::size_t(staged.folder)].fd;
     const auto fail = [&](const QString& reason) {
         ::unlinkat(fd, Encoded(staged.temporary).constData(), 0);
-        throw SplashError(QStringLiteral("Cannot create file \"%1\". %2").arg(Native(FullPath(file)), reason), QString(), ErrorKind::Output);
+        throw SplashError(Words("Cannot create file \"%1\". %2").arg(Native(FullPath(file)), reason), QString(), ErrorKind::Output);
     };
     if (staged.temporary.isEmpty())
-        throw SplashError(QStringLiteral("\"%1\" was not written.").arg(Native(file)), QString(), ErrorKind::Output);
+        throw SplashError(Words("\"%1\" was not written.").arg(Native(file)), QString(), ErrorKind::Output);
     try {
         CheckWay(staged.folder);
     } catch (const SplashError& error) {
@@ -398,7 +399,7 @@ bool TreeWriter::RemoveFile(const QString& file, QStringList& leftOver)
         return false;
     if (::unlinkat(fd, name.constData(), 0) != 0) {
         const QString reason = SystemReason(errno);
-        leftOver.append(QStringLiteral("%1: another variant's file, which could not be removed: %2 Remove it by hand.")
+        leftOver.append(Words("%1: another variant's file, which could not be removed: %2 Remove it by hand.")
                             .arg(file, reason));
         return false;
     }
@@ -447,7 +448,7 @@ TreeCommit TreeWriter::CommitAll()
                 result.placed.append(file);
         } else {
             const QString reason = SystemReason(errno);
-            result.leftOver.append(QStringLiteral("%1: could not be put in place, and keeps what it held before: %2")
+            result.leftOver.append(Words("%1: could not be put in place, and keeps what it held before: %2")
                                        .arg(file, reason));
             ::unlinkat(fd, Encoded(staged.temporary).constData(), 0);
         }

@@ -1,5 +1,6 @@
 // JPEG 2000 pictures, in JP2 files and as raw codestreams, through OpenJPEG.
 #include "picture_decoder.h"
+#include "words.h"
 
 #include <openjpeg.h>
 
@@ -165,7 +166,7 @@ private:
         const qint64 tiles = qint64(info->tw) * info->th;
         opj_destroy_cstr_info(&info);
         if (tiles > memory_.data.size() / kSmallestTilePart)
-            throw SplashError(QStringLiteral("The JPEG 2000 data claim %1 tiles but hold only %2 bytes: they "
+            throw SplashError(Words("The JPEG 2000 data claim %1 tiles but hold only %2 bytes: they "
                                                     "are damaged or cut short.")
                                          .arg(tiles)
                                          .arg(memory_.data.size()));
@@ -183,7 +184,7 @@ private:
             const std::optional<qint64> samples = CheckedProduct(reduced(c.w), reduced(c.h), 4);
             total = samples && *samples <= kDecodeMemoryLimit ? std::optional<qint64>(*total + *samples) : std::nullopt;
         }
-        CheckDecodeMemory(total.value_or(-1), QStringLiteral("%1 components of %2 x %3 pixels")
+        CheckDecodeMemory(total.value_or(-1), Words("%1 components of %2 x %3 pixels")
                                                   .arg(image_->numcomps)
                                                   .arg(full.width())
                                                   .arg(full.height()));
@@ -191,8 +192,8 @@ private:
 
     [[noreturn]] void Fail()
     {
-        throw SplashError(error_.isEmpty() ? QStringLiteral("The JPEG 2000 data are damaged or cut short.")
-                                                  : QStringLiteral("JPEG 2000: %1").arg(error_));
+        throw SplashError(error_.isEmpty() ? Words("The JPEG 2000 data are damaged or cut short.")
+                                                  : Words("JPEG 2000: %1").arg(error_));
     }
 
     MemoryStream memory_;
@@ -252,12 +253,12 @@ public:
         Decompression decompression(data);
         const opj_image_t* image = decompression.Decode(maxSize);
         if (image->numcomps < 1 || !image->comps || !image->comps[0].data)
-            throw SplashError(QStringLiteral("The JPEG 2000 picture holds no pixels."));
+            throw SplashError(Words("The JPEG 2000 picture holds no pixels."));
         if (image->color_space == OPJ_CLRSPC_CMYK || image->color_space == OPJ_CLRSPC_EYCC)
-            throw SplashError(QStringLiteral("The JPEG 2000 picture is in CMYK or e-YCC colour, which cannot be read."));
+            throw SplashError(Words("The JPEG 2000 picture is in CMYK or e-YCC colour, which cannot be read."));
         for (OPJ_UINT32 i = 0; i < image->numcomps; ++i)
             if (!image->comps[i].data || image->comps[i].prec < 1 || image->comps[i].prec > 31)
-                throw SplashError(QStringLiteral("The JPEG 2000 picture has a component that cannot be read."));
+                throw SplashError(Words("The JPEG 2000 picture has a component that cannot be read."));
 
         const opj_image_comp_t& first = image->comps[0];
         const int width = int(first.w);

@@ -1,4 +1,5 @@
 #include "picture_decoder.h"
+#include "words.h"
 
 namespace quorrin {
 
@@ -14,7 +15,7 @@ void CheckDecodeMemory(qint64 bytes, const QString& what)
 {
     if (bytes < 0 || bytes > kDecodeMemoryLimit)
         throw SplashError(
-            QStringLiteral("The picture holds %1: more than can be read (1 GiB at most).").arg(what));
+            Words("The picture holds %1: more than can be read (1 GiB at most).").arg(what));
 }
 
 const std::vector<std::unique_ptr<PictureDecoder>>& OwnPictureDecoders()

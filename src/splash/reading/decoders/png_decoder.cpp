@@ -5,6 +5,7 @@
 #include "byte_reader.h"
 #include "picture_decoder.h"
 #include "picture_memory.h"
+#include "words.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -40,7 +41,7 @@ PngHeader ReadHeader(QByteArrayView data)
     ByteReader in(data, 8);
     in.Skip(4);
     if (std::memcmp(in.Take(4), "IHDR", 4) != 0)
-        throw SplashError(QStringLiteral("The PNG file has no header."));
+        throw SplashError(Words("The PNG file has no header."));
     PngHeader h;
     h.width = int(std::min<std::uint32_t>(in.U32BE(), 0x7FFFFFFF));
     h.height = int(std::min<std::uint32_t>(in.U32BE(), 0x7FFFFFFF));
@@ -54,7 +55,7 @@ PngHeader ReadHeader(QByteArrayView data)
 
 [[noreturn]] void Damaged(const QString& what)
 {
-    throw SplashError(QStringLiteral("The PNG file is damaged: %1.").arg(what));
+    throw SplashError(Words("The PNG file is damaged: %1.").arg(what));
 }
 
 QString ChunkName(const std::uint8_t* type)
@@ -75,25 +76,25 @@ std::vector<std::uint8_t> PictureData(QByteArrayView data)
     for (bool first = true;; first = false) {
         const std::uint32_t length = in.U32BE();
         if (length > 0x7FFFFFFFu)
-            Damaged(QStringLiteral("a chunk is longer than PNG allows"));
+            Damaged(Words("a chunk is longer than PNG allows"));
         const std::uint8_t* type = in.Take(4);
         const std::uint8_t* body = in.Take(length);
         const std::uint32_t crc = in.U32BE();
         const bool critical = !(type[0] & 0x20);
         const bool isIhdr = std::memcmp(type, "IHDR", 4) == 0;
         if (first != isIhdr)
-            Damaged(QStringLiteral("the header is not the first chunk"));
+            Damaged(Words("the header is not the first chunk"));
         if (critical && libdeflate_crc32(libdeflate_crc32(0, type, 4), body, length) != crc)
-            Damaged(QStringLiteral("the %1 chunk fails its check").arg(ChunkName(type)));
+            Damaged(Words("the %1 chunk fails its check").arg(ChunkName(type)));
         if (isIhdr) {
             if (length != 13)
-                Damaged(QStringLiteral("the header has the wrong length"));
+                Damaged(Words("the header has the wrong length"));
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             compressed.insert(compressed.end(), body, body + length);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             return compressed;
         } else if (critical && std::memcmp(type, "PLTE", 4) != 0) {
-            Damaged(QStringLiteral("it holds a critical chunk of an unknown kind (%1)").arg(ChunkName(type)));
+            Damaged(Words("it holds a critical chunk of an unknown kind (%1)").arg(ChunkName(type)));
         }
     }
 }
@@ -133,7 +134,7 @@ void Unfilter(int type, std::uint8_t* row, const std::uint8_t* previous, std::si
         }
         break;
     default:
-        throw SplashError(QStringLiteral("The PNG data are damaged (unknown filter %1).").arg(type));
+        throw SplashError(Words("The PNG data are damaged (unknown filter %1).").arg(type));
     }
 }
 
@@ -205,7 +206,7 @@ QImage ReadWithQt(QByteArrayView data)
     if (image.isNull() && size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
         throw std::bad_alloc();
     if (image.isNull())
-        throw SplashError(QStringLiteral("The PNG picture data are damaged: %1").arg(reader.errorString()));
+        throw SplashError(Words("The PNG picture data are damaged: %1").arg(reader.errorString()));
     return image;
 }
 
@@ -241,16 +242,16 @@ public:
         const std::size_t rowBytes = std::size_t(h.width) * std::size_t(bpp);
 
         if (h.compression != 0)
-            Damaged(QStringLiteral("unknown compression method %1").arg(h.compression));
+            Damaged(Words("unknown compression method %1").arg(h.compression));
         if (h.filter != 0)
-            Damaged(QStringLiteral("unknown filter method %1").arg(h.filter));
+            Damaged(Words("unknown filter method %1").arg(h.filter));
         const std::vector<std::uint8_t> compressed = PictureData(data);
 
         const std::size_t filteredSize = (rowBytes + 1) * std::size_t(h.height);
         // Deflate packs at most 1032 bytes into one: data that cannot hold
         // the rows are refused before the rows are allocated.
         if (compressed.size() < filteredSize / 1032)
-            throw SplashError(QStringLiteral("The PNG picture data are damaged or cut short."));
+            throw SplashError(Words("The PNG picture data are damaged or cut short."));
         // The rows and the picture side by side pass the limit for the
         // largest pictures: the general reader makes them row by row.
         if (qint64(filteredSize) + qint64(h.width) * h.height * 4 > kDecodeMemoryLimit)
@@ -268,7 +269,7 @@ public:
         if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
             return ReadWithQt(data);
         if (result != LIBDEFLATE_SUCCESS || actual != filteredSize)
-            throw SplashError(QStringLiteral("The PNG picture data are damaged or cut short."));
+            throw SplashError(Words("The PNG picture data are damaged or cut short."));
 
         QImage image = NewPicture(QSize(h.width, h.height));
         std::vector<std::uint8_t> zeros(rowBytes, 0);

@@ -4,6 +4,7 @@
 // transparency when the document has one. Layers are not composed here.
 #include "byte_reader.h"
 #include "picture_decoder.h"
+#include "words.h"
 
 #include <cstring>
 #include <vector>
@@ -27,7 +28,7 @@ PsdHeader ReadHeader(QByteArrayView data)
 {
     ByteReader in(data);
     if (std::memcmp(in.Take(4), "8BPS", 4) != 0)
-        throw SplashError(QStringLiteral("The file is not a Photoshop document."));
+        throw SplashError(Words("The file is not a Photoshop document."));
     PsdHeader h;
     h.version = in.U16BE();
     in.Skip(6);
@@ -42,12 +43,12 @@ PsdHeader ReadHeader(QByteArrayView data)
 QString ModeName(int mode)
 {
     switch (mode) {
-    case Bitmap: return QStringLiteral("bitmap (1-bit)");
+    case Bitmap: return Words("bitmap (1-bit)");
     case Cmyk: return QStringLiteral("CMYK");
     case Multichannel: return QStringLiteral("multichannel");
     case Duotone: return QStringLiteral("duotone");
     case Lab: return QStringLiteral("Lab");
-    default: return QStringLiteral("mode %1").arg(mode);
+    default: return Words("mode %1").arg(mode);
     }
 }
 
@@ -61,13 +62,13 @@ void UnpackBits(const std::uint8_t* in, qsizetype inSize, std::uint8_t* out, qsi
         const int n = std::int8_t(in[i++]);
         if (n >= 0) {
             if (i + n + 1 > inSize || o + n + 1 > outSize)
-                throw SplashError(QStringLiteral("The compressed picture data are damaged."));
+                throw SplashError(Words("The compressed picture data are damaged."));
             std::memcpy(out + o, in + i, std::size_t(n) + 1);
             i += n + 1;
             o += n + 1;
         } else if (n != -128) {
             if (i >= inSize || o + 1 - n > outSize)
-                throw SplashError(QStringLiteral("The compressed picture data are damaged."));
+                throw SplashError(Words("The compressed picture data are damaged."));
             std::memset(out + o, in[i++], std::size_t(1 - n));
             o += 1 - n;
         }
@@ -164,17 +165,17 @@ public:
     {
         const PsdHeader h = ReadHeader(data);
         if (h.version != 1 && h.version != 2)
-            throw SplashError(QStringLiteral("The Photoshop document has an unknown version (%1).").arg(h.version));
+            throw SplashError(Words("The Photoshop document has an unknown version (%1).").arg(h.version));
         if (h.mode != Rgb && h.mode != Grayscale && h.mode != Indexed)
             throw SplashError(
-                QStringLiteral("The Photoshop document is in %1 colour, which cannot be read: save it in RGB colour.")
+                Words("The Photoshop document is in %1 colour, which cannot be read: save it in RGB colour.")
                     .arg(ModeName(h.mode)));
         if (h.depth != 8 && h.depth != 16)
             throw SplashError(
-                QStringLiteral("The Photoshop document has %1 bits per channel; only 8 and 16 can be read.").arg(h.depth));
+                Words("The Photoshop document has %1 bits per channel; only 8 and 16 can be read.").arg(h.depth));
         const int colourChannels = h.mode == Rgb ? 3 : 1;
         if (h.channels < colourChannels || h.channels > 56 || h.width < 1 || h.height < 1)
-            throw SplashError(QStringLiteral("The Photoshop document's header is damaged."));
+            throw SplashError(Words("The Photoshop document's header is damaged."));
 
         ByteReader in(data, 26);
         const std::uint32_t colourDataLength = in.U32BE();
@@ -195,7 +196,7 @@ public:
         in.Skip(layerSectionLength);
 
         if (!resources.hasRealMergedData && layerCount != 0)
-            throw SplashError(QStringLiteral(
+            throw SplashError(Words(
                 "The Photoshop document holds layers but no merged picture: save it with \"Maximize "
                 "Compatibility\" on."));
 
@@ -209,7 +210,7 @@ public:
         const int compression = in.U16BE();
         if (compression != 0 && compression != 1)
             throw SplashError(
-                QStringLiteral("The Photoshop document's merged picture is compressed in a way that cannot be read."));
+                Words("The Photoshop document's merged picture is compressed in a way that cannot be read."));
 
         // Everything the header claims must be in the file before anything is
         // allocated for it, and what is allocated must stay within the limit.
@@ -228,7 +229,7 @@ public:
         }
         const qint64 pictureBytes = CheckedProduct(h.width, h.height, 4).value_or(-1);
         CheckDecodeMemory(pictureBytes < 0 ? -1 : pictureBytes + (compression == 1 ? rows * 4 : 0) + rowBytes,
-                          QStringLiteral("%1 channels of %2 x %3 pixels").arg(h.channels).arg(h.width).arg(h.height));
+                          Words("%1 channels of %2 x %3 pixels").arg(h.channels).arg(h.width).arg(h.height));
         if (compression == 1) {
             rowLengths.resize(std::size_t(rows));
             for (std::uint32_t& length : rowLengths)
@@ -277,7 +278,7 @@ public:
             }
         } else if (h.mode == Indexed) {
             if (colourDataLength < 768 || h.depth != 8)
-                throw SplashError(QStringLiteral("The Photoshop document's colour table is missing."));
+                throw SplashError(Words("The Photoshop document's colour table is missing."));
             const auto* table = reinterpret_cast<const std::uint8_t*>(data.data()) + colourData;
             for (int y = 0; y < h.height; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -1,5 +1,6 @@
 // SVG drawings, rasterised when loaded at a size that no target enlarges.
 #include "picture_decoder.h"
+#include "words.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -84,10 +85,10 @@ private:
     static QSizeF Load(QSvgRenderer& renderer, QByteArrayView data)
     {
         if (!renderer.load(data.toByteArray()) || !renderer.isValid())
-            throw SplashError(QStringLiteral("The SVG drawing is damaged or not SVG."));
+            throw SplashError(Words("The SVG drawing is damaged or not SVG."));
         const QSizeF natural = NaturalSize(renderer);
         if (!(natural.width() > 0 && natural.height() > 0))
-            throw SplashError(QStringLiteral("The SVG drawing has no size."));
+            throw SplashError(Words("The SVG drawing has no size."));
         return natural;
     }
 

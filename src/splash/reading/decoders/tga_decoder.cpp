@@ -3,6 +3,7 @@
 // TGA 2.0 footer.
 #include "byte_reader.h"
 #include "picture_decoder.h"
+#include "words.h"
 
 #include <array>
 #include <cstring>
@@ -123,7 +124,7 @@ public:
     {
         const TgaHeader h = ReadHeader(data);
         if (!Plausible(h))
-            throw SplashError(QStringLiteral("The file is not a TGA picture of a kind that can be read."));
+            throw SplashError(Words("The file is not a TGA picture of a kind that can be read."));
 
         ByteReader in(data, 18);
         in.Skip(h.idLength);
@@ -148,7 +149,7 @@ public:
             case 1: {
                 const std::size_t index = h.pixelBits == 8 ? p[0] : std::size_t(p[0] | p[1] << 8);
                 if (index >= palette.size())
-                    throw SplashError(QStringLiteral("A pixel names a colour the colour map does not hold."));
+                    throw SplashError(Words("A pixel names a colour the colour map does not hold."));
                 return palette[index];
             }
             case 2:
