@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
@@ -22,16 +23,28 @@ const QString kOpenFolderKey = QStringLiteral("folders/open");
 const QString kExportFolderKey = QStringLiteral("folders/export");
 const QString kProjectFolderKey = QStringLiteral("folders/project");
 
+// Runs a file dialog no larger than its screen's free area, so that its
+// buttons stay reachable on a small or scaled-up screen. The file or folder
+// chosen; nothing when cancelled.
+std::optional<QString> Chosen(QFileDialog& dialog)
+{
+    if (const QScreen* display = dialog.parentWidget() ? dialog.parentWidget()->screen() : dialog.screen())
+        dialog.resize(dialog.sizeHint().boundedTo(display->availableGeometry().size() * 9 / 10));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
 
 std::optional<QString> TQtDialogs::OpenImageFile(QWidget* parent, const QString& title)
 {
     QSettings settings;
-    const QString file =
-        QFileDialog::getOpenFileName(parent, title, settings.value(kOpenFolderKey).toString(), pictureFilter);
-    if (file.isEmpty())
-        return std::nullopt;
-    settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
+    QFileDialog dialog(parent, title, settings.value(kOpenFolderKey).toString(), pictureFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const std::optional<QString> file = Chosen(dialog);
+    if (file)
+        settings.setValue(kOpenFolderKey, QFileInfo(*file).absolutePath());
     return file;
 }
 
@@ -40,22 +53,23 @@ std::optional<QString> TQtDialogs::SelectDirectory(QWidget* parent, const QStrin
 {
     QSettings settings;
     const QString key = kind == FolderKind::Project ? kProjectFolderKey : kExportFolderKey;
-    const QString folder =
-        QFileDialog::getExistingDirectory(parent, title, start.isEmpty() ? settings.value(key).toString() : start);
-    if (folder.isEmpty())
-        return std::nullopt;
-    settings.setValue(key, folder);
+    QFileDialog dialog(parent, title, start.isEmpty() ? settings.value(key).toString() : start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const std::optional<QString> folder = Chosen(dialog);
+    if (folder)
+        settings.setValue(key, *folder);
     return folder;
 }
 
 std::optional<QString> TQtDialogs::OpenSetupFile(QWidget* parent, const QString& filter)
 {
     QSettings settings;
-    const QString file =
-        QFileDialog::getOpenFileName(parent, QString(), settings.value(kOpenFolderKey).toString(), filter);
-    if (file.isEmpty())
-        return std::nullopt;
-    settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
+    QFileDialog dialog(parent, QString(), settings.value(kOpenFolderKey).toString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const std::optional<QString> file = Chosen(dialog);
+    if (file)
+        settings.setValue(kOpenFolderKey, QFileInfo(*file).absolutePath());
     return file;
 }
 
@@ -69,10 +83,9 @@ std::optional<QString> TQtDialogs::SaveSetupFile(QWidget* parent, const QString&
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("quorrin"));
     dialog.selectFile(QFileInfo(start).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const QString file = dialog.selectedFiles().first();
-    settings.setValue(kOpenFolderKey, QFileInfo(file).absolutePath());
+    const std::optional<QString> file = Chosen(dialog);
+    if (file)
+        settings.setValue(kOpenFolderKey, QFileInfo(*file).absolutePath());
     return file;
 }
 

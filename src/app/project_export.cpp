@@ -34,16 +34,17 @@ std::optional<QString> TMainForm::ChooseProject()
 QString TMainForm::ProjectSummary(const ProjectPlan& project, const QList<ProjectFileChange>& changes,
                                   const char* nothingKey) const
 {
+    // What will happen first: the rest says where and why.
     QStringList parts;
+    const QStringList will = ChangeSummary(changes);
+    parts << (will.isEmpty() ? Lang1.LookUpText(QString::fromLatin1(nothingKey))
+                             : Section(Lang1.LookUpText(QStringLiteral("ProjectWill")), will));
+    if (!project.plan.warnings.isEmpty())
+        parts << Section(Lang1.LookUpText(QStringLiteral("ExportWarnings")), project.plan.warnings);
     if (!project.layout.Found().isEmpty())
         parts << Section(Lang1.LookUpText(QStringLiteral("ProjectFound")), project.layout.Found());
     if (!project.wiring.isEmpty())
         parts << Section(Lang1.LookUpText(QStringLiteral("ProjectWiring")), project.wiring);
-    if (!project.plan.warnings.isEmpty())
-        parts << Section(Lang1.LookUpText(QStringLiteral("ExportWarnings")), project.plan.warnings);
-    const QStringList will = ChangeSummary(changes);
-    parts << (will.isEmpty() ? Lang1.LookUpText(QString::fromLatin1(nothingKey))
-                             : Section(Lang1.LookUpText(QStringLiteral("ProjectWill")), will));
     return parts.join(QStringLiteral("\n\n"));
 }
 

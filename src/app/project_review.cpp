@@ -81,7 +81,7 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
     summaryArea->setWidget(summary);
     summaryArea->setWidgetResizable(true);
     summaryArea->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(summaryArea, 1);
+    layout->addWidget(summaryArea, 2);
 
     if (!review.files.isEmpty()) {
         auto* splitter = new QSplitter(Qt::Horizontal);
@@ -100,7 +100,7 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
         splitter->addWidget(files_);
         splitter->addWidget(change_);
         splitter->setStretchFactor(1, 2);
-        layout->addWidget(splitter, 4);
+        layout->addWidget(splitter, 3);
         connect(files_, &QListWidget::currentRowChanged, this, &TProjectReviewDialog::ShowFile);
         files_->setCurrentRow(0);
     }
@@ -121,6 +121,8 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
     if (const QScreen* display = parent ? parent->screen() : screen())
         size = size.boundedTo(display->availableGeometry().size() * 9 / 10);
     resize(size);
+    if (auto* splitter = findChild<QSplitter*>())
+        splitter->setSizes({size.width() * 2 / 5, size.width() * 3 / 5});
 }
 
 QString TProjectReviewDialog::Text(const char* key) const

@@ -38,7 +38,7 @@ void BuildWindowMenu(TWindowMenu& menu, QWidget* window, TLang& lang)
     menu.ExportAction = action(menu.FileMenu, "&Export...", QKeySequence(Qt::CTRL | Qt::Key_E));
     menu.ExportProjectAction = action(menu.FileMenu, "Export into &project...", QKeySequence());
     menu.CheckProjectAction = action(menu.FileMenu, "&Check project...", QKeySequence());
-    menu.RemoveProjectAction = action(menu.FileMenu, "&Remove from project...", QKeySequence());
+    menu.RemoveProjectAction = action(menu.FileMenu, "Remo&ve from project...", QKeySequence());
     menu.FileMenu->addSeparator();
     menu.QuitAction = action(menu.FileMenu, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     menu.QuitAction->setMenuRole(QAction::QuitRole);

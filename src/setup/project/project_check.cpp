@@ -158,6 +158,8 @@ QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project)
         pictures.append(ProjectFileChange{item.relativePath, replaced ? Kind::Replaced : Kind::Picture, QString(),
                                           -1, true, QSize(item.target.Size.cx, item.target.Size.cy)});
     }
+    std::stable_partition(texts.begin(), texts.end(),
+                          [](const ProjectFileChange& change) { return change.kind == Kind::Edited; });
     return texts + removals + pictures;
 }
 
