@@ -39,11 +39,6 @@ const QString kIconBackgroundColourName = QStringLiteral("quorrin_splash_icon_ba
 const QString kColoursFile = QStringLiteral("quorrin_splash_colors.xml");
 const QString kLaunchBackgroundName = QStringLiteral("quorrin_launch_background");
 
-double Aspect(const QImage& picture)
-{
-    return picture.isNull() || picture.height() == 0 ? 1.0 : double(picture.width()) / picture.height();
-}
-
 int Pixels(double dp, double factor)
 {
     return std::max(1, int(std::lround(dp * factor)));
@@ -134,7 +129,14 @@ QByteArray ColoursXml(const QColor& background, const std::optional<QColor>& ico
     return xml;
 }
 
-// The single colour Android 12 shows behind the icon.
+
+} // namespace
+
+double Aspect(const QImage& picture)
+{
+    return picture.isNull() || picture.height() == 0 ? 1.0 : double(picture.width()) / picture.height();
+}
+
 QColor ScreenColour(const std::optional<QColor>& given, const QImage& background, bool dark,
                     const SettingNamer& name, QStringList& warnings)
 {
@@ -147,8 +149,6 @@ QColor ScreenColour(const std::optional<QColor>& given, const QImage& background
                              name(dark ? SettingId::DarkBackgroundColor : SettingId::BackgroundColor)));
     return mean;
 }
-
-} // namespace
 
 IconGeometry AndroidIconGeometry(bool iconBackground)
 {

@@ -45,4 +45,13 @@ IconGeometry AndroidIconGeometry(bool iconBackground);
 double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optional<double> logoWidth,
                          QString* warning);
 
+// A picture's width per height; 1 for none.
+double Aspect(const QImage& picture);
+
+// The single colour Android 12 shows behind the icon (and Expo's launch
+// screen): the one given, else the mean colour of the background picture's
+// border, with a warning that names the setting to choose it.
+QColor ScreenColour(const std::optional<QColor>& given, const QImage& background, bool dark,
+                    const SettingNamer& name, QStringList& warnings);
+
 } // namespace quorrin

@@ -1,6 +1,7 @@
 #include "preset.h"
 
 #include "android.h"
+#include "expo.h"
 #include "icons.h"
 #include "ios.h"
 #include "web.h"
@@ -21,6 +22,8 @@ void AddTrees(PresetTree& tree, ExportLayout layout, const PresetInputs& inputs,
         AddIosTree(tree, inputs, options);
     if (layout == ExportLayout::Web || layout == ExportLayout::All)
         AddWebTree(tree, inputs, options);
+    if (layout == ExportLayout::Expo) // the icons are its tree's own
+        AddExpoTree(tree, inputs, options);
     if (options.icons) {
         if (layout == ExportLayout::Android || layout == ExportLayout::All)
             AddAndroidIcons(tree, inputs, options);
@@ -81,6 +84,8 @@ std::optional<ExportLayout> PresetLayout(const QString& given)
         return ExportLayout::Web;
     if (name == u"all")
         return ExportLayout::All;
+    if (name == u"expo")
+        return ExportLayout::Expo;
     return std::nullopt;
 }
 
@@ -97,6 +102,8 @@ QString PresetName(ExportLayout layout)
         return QStringLiteral("web");
     case ExportLayout::All:
         return QStringLiteral("all");
+    case ExportLayout::Expo:
+        return QStringLiteral("expo");
     }
     return QString();
 }

@@ -21,9 +21,10 @@ enum class ExportLayout {
     Ios,     // Xcode asset catalogues and a launch storyboard
     Web,     // start-up pictures of a web app on iPhones and iPads, and their HTML
     All,     // Android, iOS and the web together
+    Expo,    // an Expo app's pictures and the app.json settings that name them, for `expo prebuild`
 };
 
-// The layout a preset name stands for ("android", "ios", "web", "all"); nothing for
+// The layout a preset name stands for ("android", "ios", "web", "all", "expo"); nothing for
 // any other name.
 std::optional<ExportLayout> PresetLayout(const QString& name);
 // The name of a platform layout's preset ("android"); "" for Flat.
