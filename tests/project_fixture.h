@@ -114,6 +114,10 @@ inline QString Template(const QString& fixture, const QString& parent)
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     };
+    if (fixture == u"expo-cng") { // no native folders: expo prebuild makes them
+        put(QStringLiteral("assets/icon.png"), "the template's icon");
+        return project;
+    }
     put(QStringLiteral("android/app/src/main/res/mipmap-mdpi/ic_launcher.png"), "the template's icon");
     put(QStringLiteral("android/app/src/main/res/mipmap-mdpi/ic_launcher_round.png"), "the template's round icon");
     if (fixture == u"capacitor")
@@ -128,6 +132,8 @@ inline QString PlatformOf(const QString& path)
         return QStringLiteral("android");
     if (path.startsWith(QStringLiteral("ios/")))
         return QStringLiteral("ios");
+    if (path == u"app.json" || path.startsWith(QStringLiteral("assets/")))
+        return QStringLiteral("expo");
     return QStringLiteral("web");
 }
 

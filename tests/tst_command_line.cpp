@@ -156,7 +156,7 @@ private slots:
             << QStringList{"--export", "@OUT@", "--dark-background", "@PICTURE@", "--dark-background-color", "black"}
             << 2 << "quorrin: --dark-background and --dark-background-color exclude each other.";
         QTest::newRow("unknown preset") << QStringList{"--export", "@OUT@", "--preset", "linux"} << 2
-                                        << "quorrin: --preset takes android, ios, web or all, not \"linux\".";
+                                        << "quorrin: --preset takes android, ios, web, all or expo, not \"linux\".";
         QTest::newRow("unknown format") << QStringList{"--export", "@OUT@", "--format", "gif"} << 2
                                         << "quorrin: --format takes png or jpeg, not \"gif\".";
         QTest::newRow("quality without JPEG") << QStringList{"--export", "@OUT@", "--quality", "70"} << 2

@@ -66,6 +66,16 @@ private slots:
                               << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/HelloWorld"}
                               << QStringList{v31, "name=\"Theme.App.SplashScreen\" parent=\"AppTheme\"",
                                              "ios/HelloWorld/Info.plist", "<key>UILaunchScreen</key>"};
+        // An Expo app without native folders: configured in app.json.
+        QTest::newRow("Expo, native folders generated")
+            << "expo-cng" << QStringList{"--icons", "--background-color", "#203040", "--dark-background-color", "#101010"}
+            << QStringList{"Found Expo: app.json (continuous native generation",
+                           "Wiring Expo: the project's own expo.icon in app.json was \"./assets/icon.png\""}
+            << QStringList{"app.json", "\"plugins\": [\n      [\n        \"expo-splash-screen\",",
+                           "app.json", "\"dark\": {\n            \"backgroundColor\": \"#101010\"",
+                           "app.json", "\"icon\": \"./assets/quorrin/icon.png\",\n    \"userInterfaceStyle\"",
+                           "app.json", "\"tinted\": \"./assets/quorrin/ios-icon-tinted.png\"",
+                           "assets/quorrin/adaptive-icon-monochrome.png", "PNG"};
         QTest::newRow("Flutter, icons") << "flutter" << QStringList{"--web-path", "/app/", "--icons"}
                                  << QStringList{"Found Android: android/app/src/main", "Found iOS: ios/Runner",
                                                 "Found Web: web/index.html"}
@@ -160,6 +170,56 @@ private slots:
         QVERIFY2(removal.code == 0, qPrintable(removal.err));
         QCOMPARE(Bytes(Tree(project)), Bytes(before));
         QVERIFY(!QFileInfo::exists(project + QStringLiteral("/.quorrin")));
+    }
+
+    // Which Expo apps are configured in app.json: those whose native
+    // folders prebuild makes (absent, or ignored by git). One that commits
+    // them has them edited; one whose config is a program gets what to merge.
+    void expoApps_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("configured"); // app.json edited
+        QTest::newRow("native folders ignored") << "ignored" << "Found Expo: app.json" << true;
+        QTest::newRow("native folders committed") << "committed" << "Found Android: android/app/src/main" << false;
+        QTest::newRow("a config that is a program") << "program" << "Found Expo: app.config.js" << false;
+    }
+
+    void expoApps()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, found);
+        QFETCH(bool, configured);
+        QTemporaryDir dir;
+        const QString project = CopyOfFixture(QStringLiteral("expo-cng"), dir);
+        if (setUp != u"program")
+            CopyTree(QStringLiteral(QUORRIN_TEST_PROJECTS "/expo"), project);
+        if (setUp == u"committed") { // the template's .gitignore lists them: no longer
+            QByteArray ignore = Read(project + QStringLiteral("/.gitignore"));
+            ignore.replace("/ios\n", "").replace("/android\n", "");
+            Replace(project + QStringLiteral("/.gitignore"), ignore);
+        }
+        if (setUp == u"program")
+            Replace(project + QStringLiteral("/app.config.js"), "export default ({ config }) => ({ ...config });\n");
+        const QByteArray appJson = Read(project + QStringLiteral("/app.json"));
+        const QMap<QString, QByteArray> natives = WithoutRecord(project);
+        const Run run = Quorrin({"--project", project, "--background-color", "#203040"});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(found), qPrintable(run.out));
+        QCOMPARE(Read(project + QStringLiteral("/app.json")) != appJson, configured);
+        if (setUp == u"ignored") // what prebuild made is left to it
+            for (auto it = natives.cbegin(); it != natives.cend(); ++it)
+                if (it.key().startsWith(QStringLiteral("android/")) || it.key().startsWith(QStringLiteral("ios/")))
+                    QCOMPARE(Read(project + u'/' + it.key()), it.value());
+        if (setUp == u"program") {
+            QVERIFY2(run.out.contains(QStringLiteral("merge into the \"expo\" object of app.config.js:")), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("\"image\": \"./assets/quorrin/splash-icon.png\"")), qPrintable(run.out));
+            QVERIFY(QFileInfo::exists(project + QStringLiteral("/assets/quorrin/splash-icon.png")));
+        }
+        QVERIFY2(run.out.contains(QStringLiteral("npx expo install expo-splash-screen")) == (setUp != u"committed"),
+                 qPrintable(run.out));
+        QCOMPARE(Quorrin({"--project", project, "--remove"}).code, 0);
+        QCOMPARE(Read(project + QStringLiteral("/app.json")), appJson);
     }
 
     // Android 11 and older show the launch theme's layer list: drawn as

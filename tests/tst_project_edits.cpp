@@ -3,6 +3,7 @@
 // tool, bytes in other encodings. Kept, refused by name, or found again.
 #include "project_fixture.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 using namespace project_fixture;
 
@@ -60,6 +63,8 @@ QByteArray Structure(const QString& path)
     if (NodeTools() && path.endsWith(QStringLiteral(".plist")))
         if (const Run read = Node({"plist-json", path}); read.code == 0)
             return read.out.toUtf8();
+    if (path.endsWith(QStringLiteral(".json"))) // its values and their order, not its white space
+        return QJsonDocument::fromJson(Read(path)).toJson(QJsonDocument::Compact) + Read(path).simplified().replace(" ", "");
     QByteArray text = Read(path);
     text.replace("\r\n", "\n");
     static const QRegularExpression between(QStringLiteral(">\\s+<"));
@@ -73,6 +78,8 @@ bool ReadsAsItsWorldReadsIt(const QString& path)
         return !NodeTools() || Node({"pbxproj-json", path}).code == 0;
     if (path.endsWith(QStringLiteral(".html")))
         return true;
+    if (path.endsWith(QStringLiteral(".json")))
+        return QJsonDocument::fromJson(Read(path)).isObject();
     QXmlStreamReader xml(Read(path));
     while (!xml.atEnd())
         xml.readNext();
@@ -295,6 +302,9 @@ private slots:
                                                        << "indent" << colour
                                                        << (colour + QStringList{"--icon-background-color", "#FFFFFF"})
                                                        << "windowSplashScreenIconBackgroundColor";
+        QTest::newRow("app.json written again as Expo's tools write it")
+            << "expo-cng" << "app.json" << "node:json" << (colour + QStringList{"--icons"}) << picture
+            << "\"expo-splash-screen\"";
         QTest::newRow("the page re-indented") << "capacitor" << "index.html" << "indent" << colour << picture
                                               << "apple-splash-1320-2868.png";
     }
@@ -341,6 +351,87 @@ private slots:
         QFile::setPermissions(untouched, QFile::ReadOwner | QFile::WriteOwner);
         saveAgain(untouched);
         QCOMPARE(Structure(path), Structure(untouched));
+    }
+
+    // An Expo app whose native folders prebuild makes: after a run,
+    // Expo's own prebuild (its CLI, the expo-splash-screen plugin and the
+    // native template, locked in tests/node) makes native projects whose
+    // launch screens and icons are Quorrin's pictures.
+    void expoPrebuildTakesQuorrinsPictures()
+    {
+        const QString modules = QStringLiteral(QUORRIN_TEST_NODE "/node_modules");
+        if (!NodeTools() || !QFileInfo::exists(modules + QStringLiteral("/expo/package.json"))
+            || !QFileInfo::exists(modules + QStringLiteral("/expo-template-bare-minimum/package.json")))
+            QSKIP("node or Expo's packages of tests/node are missing: scripts/install-deps --test installs them");
+        QTemporaryDir dir;
+        const QString project = Template(QStringLiteral("expo-cng"), dir.path());
+        QVERIFY(QFile::link(modules, project + QStringLiteral("/node_modules")));
+        // As `npx expo install expo-splash-screen` leaves package.json.
+        QByteArray package = Read(project + QStringLiteral("/package.json"));
+        package.replace("\"expo-status-bar\"", "\"expo-splash-screen\": \"~57.0.12\",\n    \"expo-status-bar\"");
+        Replace(project + QStringLiteral("/package.json"), package);
+        const Run run = Quorrin({"--project", project, "--icons", "--main", kLogo, "--background-color", "#203040",
+                                 "--dark-background-color", "#101010"});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(project + QStringLiteral("/android")));
+
+        // The native template as `npm pack` makes it, so that prebuild needs no network.
+        QProcess pack;
+        pack.start(QStringLiteral("tar"), {"czf", dir.filePath(QStringLiteral("template.tgz")), "-C",
+                                           modules + QStringLiteral("/expo-template-bare-minimum"),
+                                           "--transform", "s,^\\.,package,", "."});
+        QVERIFY(pack.waitForFinished(60000) && pack.exitCode() == 0);
+        QProcess prebuild;
+        prebuild.setWorkingDirectory(project);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CI"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("EXPO_NO_TELEMETRY"), QStringLiteral("1"));
+        prebuild.setProcessEnvironment(environment);
+        prebuild.setProcessChannelMode(QProcess::MergedChannels);
+        prebuild.start(modules + QStringLiteral("/.bin/expo"),
+                       {"prebuild", "--no-install", "--template", dir.filePath(QStringLiteral("template.tgz"))});
+        QVERIFY(prebuild.waitForFinished(300000));
+        QVERIFY2(prebuild.exitCode() == 0, prebuild.readAll().constData());
+
+        // Android: the launch theme's colours by day and night, the icon
+        // Quorrin's picture as the plugin scales it.
+        const QString res = project + QStringLiteral("/android/app/src/main/res/");
+        QVERIFY(Read(res + QStringLiteral("values/colors.xml")).contains("<color name=\"splashscreen_background\">#203040</color>"));
+        QVERIFY(Read(res + QStringLiteral("values-night/colors.xml")).contains("<color name=\"splashscreen_background\">#101010</color>"));
+        QVERIFY(Read(res + QStringLiteral("values/styles.xml")).contains("@drawable/splashscreen_logo"));
+        const auto alike = [](const QString& made, const QString& ours) {
+            QImage a(made), b(ours);
+            if (a.isNull() || a.size() != b.size())
+                return false;
+            a = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            b = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            qint64 difference = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    for (const int shift : {0, 8, 16, 24})
+                        difference += std::abs(int(a.pixel(x, y) >> shift & 0xFF) - int(b.pixel(x, y) >> shift & 0xFF));
+            return difference < qint64(a.width()) * a.height() * 4 * 2; // under 2 of 255 on average
+        };
+        const QString assets = project + QStringLiteral("/assets/quorrin/");
+        QVERIFY(alike(res + QStringLiteral("drawable-xxxhdpi/splashscreen_logo.png"), assets + QStringLiteral("splash-icon.png")));
+        QVERIFY(alike(res + QStringLiteral("mipmap-xxxhdpi/ic_launcher_foreground.webp"),
+                      assets + QStringLiteral("adaptive-icon-foreground.png")));
+        QVERIFY(alike(res + QStringLiteral("mipmap-xxxhdpi/ic_launcher_monochrome.webp"),
+                      assets + QStringLiteral("adaptive-icon-monochrome.png")));
+        // iOS: the app icon's three appearances as they are, the launch
+        // screen's logo and colour.
+        const QString catalog = project + QStringLiteral("/ios/HelloWorld/Images.xcassets/");
+        for (const auto& [made, ours] : QList<std::pair<const char*, const char*>>{
+                 {"App-Icon-1024x1024@1x.png", "icon.png"},
+                 {"App-Icon-dark-1024x1024@1x.png", "ios-icon-dark.png"},
+                 {"App-Icon-tinted-1024x1024@1x.png", "ios-icon-tinted.png"}})
+            QVERIFY2(alike(catalog + QStringLiteral("AppIcon.appiconset/") + QLatin1String(made), assets + QLatin1String(ours)), made);
+        QCOMPARE(QImage(catalog + QStringLiteral("SplashScreenLogo.imageset/image@3x.png")).width(), 288 * 3);
+        const QJsonObject colour = QJsonDocument::fromJson(Read(catalog + QStringLiteral("SplashScreenBackground.colorset/Contents.json")))
+                                       .object()[QStringLiteral("colors")][0][QStringLiteral("color")][QStringLiteral("components")]
+                                       .toObject();
+        QCOMPARE(std::lround(colour[QStringLiteral("red")].toString().toDouble() * 255), 0x20);
+        QCOMPARE(std::lround(colour[QStringLiteral("blue")].toString().toDouble() * 255), 0x40);
     }
 };
 

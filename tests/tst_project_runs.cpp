@@ -70,6 +70,7 @@ private slots:
         QTest::newRow("Capacitor") << "capacitor" << QStringList{"android", "ios", "web"};
         QTest::newRow("React Native") << "react-native" << QStringList{"android", "ios"};
         QTest::newRow("Expo") << "expo" << QStringList{"android", "ios"};
+        QTest::newRow("Expo, native folders generated") << "expo-cng" << QStringList{"expo"};
         QTest::newRow("Flutter") << "flutter" << QStringList{"android", "ios", "web"};
     }
 

@@ -139,7 +139,7 @@ private slots:
         QTest::newRow("colour of 12 bits a channel") << BackgroundColor << "#1Eaaa2A44"
                                 << "--background-color takes a colour (#RRGGBB, #RRGGBBAA or a name such as white), "
                                    "not \"#1Eaaa2A44\".";
-        QTest::newRow("preset") << Preset << "android,ios" << "--preset takes android, ios, web or all, not \"android,ios\".";
+        QTest::newRow("preset") << Preset << "android,ios" << "--preset takes android, ios, web, all or expo, not \"android,ios\".";
         QTest::newRow("format") << Format << "GIF" << "--format takes png or jpeg, not \"gif\".";
         QTest::newRow("web path") << WebPath << "a\"b" << "--web-path takes a path such as /splash/, not \"a\"b\".";
     }

@@ -207,7 +207,7 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("margin = 3") << "not a setup file: illegal value at byte 1.";
         QTest::newRow("wrong value") << QByteArray(R"({"margin": "wide"})") << "\"margin\" must be a number.";
         QTest::newRow("out of range") << QByteArray(R"({"margin": 120})") << "\"margin\" is 120: it takes a number from 0 to 99";
-        QTest::newRow("unknown preset") << QByteArray(R"({"preset": "tizen"})") << "\"preset\" is \"tizen\": it takes android, ios, web or all";
+        QTest::newRow("unknown preset") << QByteArray(R"({"preset": "tizen"})") << "\"preset\" is \"tizen\": it takes android, ios, web, all or expo";
         QTest::newRow("missing picture") << QByteArray(R"({"main": "nowhere.png"})") << "nowhere.png";
         QTest::newRow("not a picture") << QByteArray(R"({"background": "app.quorrin"})") << "app.quorrin";
         QTest::newRow("bad colour") << QByteArray(R"({"backgroundColor": "bluish"})") << "bluish";

@@ -80,15 +80,17 @@ void AddExpoTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
             tree.inputSets[key] = icons.inputSets.at(key);
             tree.pictures.append({TSplash{{pixels, pixels}, false}, QLatin1String(name), key});
         }
-        // The background as a picture always, so that a template's own
-        // background picture never shows through; its colour beside it.
-        const QColor background = inputs.backgroundColor.value_or(BorderColour(inputs.light.background));
+        // Expo flattens a tinted icon onto white, where the white glyph would
+        // vanish: it gets the black iOS tints on, opaque, instead.
+        tree.inputSets[InputKey{InputRole::IosAppIcon, Appearance::Tinted}].background = ColourPicture(Qt::black);
+        // The background as a picture always (a colour too), so that a
+        // template's own background picture never shows through; a colour
+        // the template names beside it is then unused.
         config.insert(QStringLiteral("icon"), AssetPath("icon.png"));
         config.insert(QStringLiteral("android"),
                       QJsonObject{{QStringLiteral("adaptiveIcon"),
                                    QJsonObject{{QStringLiteral("foregroundImage"), AssetPath("adaptive-icon-foreground.png")},
                                                {QStringLiteral("backgroundImage"), AssetPath("adaptive-icon-background.png")},
-                                               {QStringLiteral("backgroundColor"), background.name(QColor::HexRgb).toUpper()},
                                                {QStringLiteral("monochromeImage"), AssetPath("adaptive-icon-monochrome.png")}}}});
         config.insert(QStringLiteral("ios"),
                       QJsonObject{{QStringLiteral("icon"),

@@ -204,7 +204,7 @@ QVariant SettingFromText(SettingId id, const QString& text, const SettingNamer& 
         const std::optional<ExportLayout> layout = PresetLayout(text);
         if (!layout)
             throw SplashError::Usage(
-                Words("%1 takes android, ios, web or all, not \"%2\".").arg(name, Printable(text)));
+                Words("%1 takes android, ios, web, all or expo, not \"%2\".").arg(name, Printable(text)));
         return QVariant::fromValue(*layout);
     }
     case Format: {

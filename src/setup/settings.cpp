@@ -44,7 +44,8 @@ constexpr std::array kSettings = {
                       "the built-in list when not given; - reads standard input"},
     SettingDescriptor{Preset, "preset", "preset", Text, "NAME", 0, 0, {},
                       "android, ios, web or all: write the platform's trees instead of a\n"
-                      "size list"},
+                      "size list; expo: an Expo app's pictures and the app.json members\n"
+                      "that name them"},
     SettingDescriptor{NinePatch, "nine-patch", "ninePatch", Switch, nullptr, 0, 0, {},
                       "with an Android preset: nine-patch pictures (splash.9.png)"},
     SettingDescriptor{Icons, "icons", "icons", Switch, nullptr, 0, 0, {},

@@ -47,8 +47,8 @@ void CheckValue(const QString& file, const QString& name, const SettingDescripto
         throw SplashError::Usage(Words("%1: \"%2\" is %3: %4.").arg(native, name, shown, expected));
     };
     const QString text = value.toString().toLower();
-    if (setting.id == SettingId::Preset && !QStringList({"android", "ios", "web", "all"}).contains(text))
-        refuse(Words("it takes android, ios, web or all"));
+    if (setting.id == SettingId::Preset && !QStringList({"android", "ios", "web", "all", "expo"}).contains(text))
+        refuse(Words("it takes android, ios, web, all or expo"));
     if (setting.id == SettingId::Format && !QStringList({"png", "jpeg", "jpg"}).contains(text))
         refuse(Words("it takes png or jpeg"));
     if (setting.kind == SettingKind::Colour && !ParseColour(value.toString()))

@@ -3,6 +3,7 @@
 //   node resave.js plist FILE          the plist package parses and builds it again: comments and indentation go
 //   node resave.js pbxproj-json FILE   prints the objects the xcode package reads, failing on what it cannot read
 //   node resave.js plist-json FILE     prints what the plist package reads
+//   node resave.js json FILE           parses and writes it with two spaces, as Expo's tools write app.json
 const fs = require('fs');
 const [what, file] = process.argv.slice(2);
 if (what === 'pbxproj' || what === 'pbxproj-json') {
@@ -19,6 +20,8 @@ if (what === 'pbxproj' || what === 'pbxproj-json') {
     fs.writeFileSync(file, plist.build(parsed) + '\n');
   else
     process.stdout.write(JSON.stringify(parsed));
+} else if (what === 'json') {
+  fs.writeFileSync(file, JSON.stringify(JSON.parse(fs.readFileSync(file, 'utf8')), null, 2) + '\n');
 } else {
   process.exit(2);
 }

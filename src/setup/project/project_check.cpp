@@ -41,6 +41,7 @@ QString PlatformName(ExportLayout platform)
 {
     return platform == ExportLayout::Android ? QStringLiteral("Android")
            : platform == ExportLayout::Ios   ? QStringLiteral("iOS")
+           : platform == ExportLayout::Expo  ? QStringLiteral("Expo")
                                              : QStringLiteral("Web");
 }
 
@@ -84,12 +85,7 @@ QList<PlatformCheck> CheckProject(const ProjectPlan& project)
                                 project.current.contains(platform) ? project.before : project.record, platform))
             stale[platform] << problem;
     // A platform of Quorrin's that the project no longer has.
-    const ProjectLayout& layout = project.layout;
-    const auto has = [&layout](ExportLayout platform) {
-        return platform == ExportLayout::Android ? layout.android.has_value()
-               : platform == ExportLayout::Ios   ? layout.ios.has_value()
-                                                 : layout.web.has_value();
-    };
+    const auto has = [&project](ExportLayout platform) { return HasPlatform(project.layout, platform); };
     for (auto it = project.before.platforms.cbegin(); it != project.before.platforms.cend(); ++it)
         if (!project.covered.contains(it.key()) && !has(it.key()))
             stale[it.key()] << Words("wired by an earlier run, but the project has no %1 app now")

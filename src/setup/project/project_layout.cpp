@@ -1,5 +1,6 @@
 #include "project_layout.h"
 
+#include "preset.h"
 #include "settings.h"
 
 #include "bounded_file.h"
@@ -7,6 +8,9 @@
 #include "words.h"
 
 #include <QDir>
+#include <QSet>
+#include <QJsonObject>
+#include <QJsonDocument>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -37,6 +41,41 @@ QString ReadText(const QDir& root, const QString& path)
                                                      ? Words("It is larger than 16 MiB.")
                                                      : file.reason));
     return QString::fromUtf8(file.data);
+}
+
+QJsonObject JsonObjectOf(const QDir& root, const QString& path)
+{
+    if (!IsFile(root, path))
+        return QJsonObject();
+    return QJsonDocument::fromJson(ReadText(root, path).toUtf8()).object();
+}
+
+// An Expo app that `expo prebuild` makes the native folders of.
+std::optional<ExpoProject> FindExpo(const QDir& root)
+{
+    const QJsonObject package = JsonObjectOf(root, QStringLiteral("package.json"));
+    const auto depends = [&package](const QString& name) {
+        return package.value(QStringLiteral("dependencies")).toObject().contains(name)
+               || package.value(QStringLiteral("devDependencies")).toObject().contains(name);
+    };
+    if (!depends(QStringLiteral("expo")))
+        return std::nullopt;
+    ExpoProject expo;
+    for (const char* name : {"app.config.ts", "app.config.js", "app.config.mjs", "app.config.cjs"})
+        if (IsFile(root, QLatin1String(name)))
+            expo.dynamicConfig = QLatin1String(name);
+    if (expo.dynamicConfig.isEmpty() && !JsonObjectOf(root, expo.config).value(QStringLiteral("expo")).isObject())
+        return std::nullopt;
+    const QString ignore = IsFile(root, QStringLiteral(".gitignore")) ? ReadText(root, QStringLiteral(".gitignore")) : QString();
+    static const QRegularExpression line(QStringLiteral("^/?(android|ios)/?\\s*$"), QRegularExpression::MultilineOption);
+    QSet<QString> ignored;
+    for (const QRegularExpressionMatch& match : line.globalMatch(ignore))
+        ignored.insert(match.captured(1));
+    for (const QString& folder : {QStringLiteral("android"), QStringLiteral("ios")})
+        if (root.exists(folder) && !ignored.contains(folder))
+            return std::nullopt; // committed: the native projects are edited as any other
+    expo.splashPlugin = depends(QStringLiteral("expo-splash-screen"));
+    return expo;
 }
 
 // MainActivity.kt or .java below the module's java/ or kotlin/ folder.
@@ -132,6 +171,8 @@ QByteArray ProjectLayout::Identity() const
               << QString::number(ios->deploymentTarget);
     if (web)
         parts << QStringLiteral("web") << web->index << web->dir;
+    if (expo)
+        parts << QStringLiteral("expo") << expo->config << expo->dynamicConfig;
     return parts.join(u'\n').toUtf8();
 }
 
@@ -148,7 +189,23 @@ QStringList ProjectLayout::Found() const
     if (web)
         lines << Words("Web: %1 (pictures in %2)")
                      .arg(Native(web->index), Native(web->dir.isEmpty() ? QStringLiteral("splash/") : web->dir + QStringLiteral("/splash/")));
+    if (expo)
+        lines << Words("Expo: %1 (continuous native generation: `expo prebuild` makes android/ and ios/ from it; "
+                       "pictures in %2)")
+                     .arg(Native(expo->dynamicConfig.isEmpty() ? expo->config : expo->dynamicConfig),
+                          Native(QStringLiteral("assets/quorrin/")));
     return lines;
+}
+
+bool HasPlatform(const ProjectLayout& layout, ExportLayout platform)
+{
+    switch (platform) {
+    case ExportLayout::Android: return layout.android.has_value();
+    case ExportLayout::Ios: return layout.ios.has_value();
+    case ExportLayout::Web: return layout.web.has_value();
+    case ExportLayout::Expo: return layout.expo.has_value();
+    default: return false;
+    }
 }
 
 ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
@@ -160,6 +217,7 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
                               .arg(Native(rootPath)));
     ProjectLayout layout;
     layout.root = rootPath;
+    layout.expo = FindExpo(root);
     for (const char* manifest : {"android/app/src/main/AndroidManifest.xml", "app/src/main/AndroidManifest.xml"}) {
         if (IsFile(root, QLatin1String(manifest))) {
             layout.android = AndroidProject{QFileInfo(QLatin1String(manifest)).path(), QLatin1String(manifest), QString()};
@@ -168,6 +226,10 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
         }
     }
     layout.ios = FindIos(root);
+    if (layout.expo) { // what prebuild made is its to make again
+        layout.android.reset();
+        layout.ios.reset();
+    }
     if (!webIndex.isEmpty()) {
         const QString index = QDir::cleanPath(root.relativeFilePath(QDir(QDir::currentPath()).absoluteFilePath(webIndex)));
         if (index.startsWith(QStringLiteral("../")) || !IsFile(root, index))
@@ -185,7 +247,7 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
             }
         }
     }
-    if (!layout.android && !layout.ios && !layout.web)
+    if (!layout.android && !layout.ios && !layout.web && !layout.expo)
         throw SplashError(Words("\"%1\" holds no app platform that Quorrin knows: it looked for "
                                          "android/app/src/main/AndroidManifest.xml, app/src/main/AndroidManifest.xml, "
                                          "an .xcodeproj under ios/ or at the top, and index.html at the top or in "

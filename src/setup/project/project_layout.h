@@ -29,11 +29,21 @@ struct WebProject {
     QString dir;   // its folder ("" for the project's top): the pictures go in splash/ there
 };
 
+// An Expo app whose android/ and ios/ folders `expo prebuild` makes anew
+// from its config (continuous native generation): they are absent, or git
+// ignores them. Quorrin configures it, and never touches those folders.
+struct ExpoProject {
+    QString config = QStringLiteral("app.json"); // the static config, with an "expo" object
+    QString dynamicConfig; // app.config.js or app.config.ts where there is one: then nothing is edited
+    bool splashPlugin = false; // package.json depends on expo-splash-screen
+};
+
 struct ProjectLayout {
     QString root; // the project folder, as given
     std::optional<AndroidProject> android;
     std::optional<IosProject> ios;
     std::optional<WebProject> web;
+    std::optional<ExpoProject> expo;
 
     // One line for each platform found: "Android: android/app/src/main (AndroidManifest.xml)".
     // In the interface's language.
@@ -41,6 +51,10 @@ struct ProjectLayout {
     // What was found, in words of no language: what a record's hash is made of.
     QByteArray Identity() const;
 };
+
+enum class ExportLayout;
+// Whether the layout holds the platform (Android, Ios, Web or Expo).
+bool HasPlatform(const ProjectLayout& layout, ExportLayout platform);
 
 // Finds the platforms of the project at root. webIndex, when given, names
 // the page instead of the usual places. Throws SplashError for a project

@@ -1,5 +1,7 @@
 #include "project_plan.h"
 
+#include "expo.h"
+
 #include "project_changes.h"
 
 #include "bounded_file.h"
@@ -30,7 +32,7 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-const QList<ExportLayout> kPlatforms{ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web};
+const QList<ExportLayout> kPlatforms{ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web, ExportLayout::Expo};
 
 // The <meta> and <link> lines of the web tree's page.
 QStringList HeadLines(const QByteArray& html)
@@ -116,6 +118,7 @@ struct Trees {
     QMap<QString, ExportLayout> platformOf; // every path a tree writes or removes
     QMap<ExportLayout, QStringList> warnings;
     QByteArray webPage, webIcons;
+    QByteArray expoConfig; // the app.json members the Expo tree names
     bool iosKeys = false; // iOS names its launch screen by Info.plist's keys, not by Quorrin's storyboard
 
     // What a project's wiring never names: the full-screen iOS pictures an
@@ -156,11 +159,16 @@ struct Trees {
                 webIcons = text.contents;
                 continue;
             }
+            if (platform == ExportLayout::Expo && text.relativePath == QLatin1String(kExpoConfigFile)) {
+                expoConfig = text.contents; // its members go into app.json
+                continue;
+            }
             text.relativePath = place(text.relativePath);
             merged.texts.append(text);
         }
         for (const QString& path : plan.otherVariants)
-            if (path != u"apple-splash.html" && path != u"icons.html" && path != u"icons.webmanifest.json")
+            if (path != u"apple-splash.html" && path != u"icons.html" && path != u"icons.webmanifest.json"
+                && path != QLatin1String(kExpoConfigFile))
                 merged.otherVariants.append(place(path));
         for (const QString& set : plan.imageSets)
             merged.imageSets.append(place(set));
@@ -184,6 +192,8 @@ struct Trees {
         }
         if (platform == ExportLayout::Web)
             Add(platform, dirPrefix(layout.web->dir) + QStringLiteral("splash/"), [](QString path) { return path; });
+        if (platform == ExportLayout::Expo)
+            Add(platform, QLatin1String(kExpoAssets), [](QString path) { return path; });
     }
 };
 
@@ -198,12 +208,10 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
     result.layout = FindProject(rootPath, request.webIndex);
     const ProjectLayout& layout = result.layout;
     const ExportLayout preset = request.preset.value_or(ExportLayout::All);
-    const auto found = [&](ExportLayout platform) {
-        return platform == ExportLayout::Android ? layout.android.has_value()
-               : platform == ExportLayout::Ios   ? layout.ios.has_value()
-                                                 : layout.web.has_value();
-    };
+    const auto found = [&](ExportLayout platform) { return HasPlatform(layout, platform); };
     for (const ExportLayout platform : kPlatforms) {
+        if (platform == ExportLayout::Expo && preset != ExportLayout::All && preset != platform)
+            continue;
         if (preset == platform && !found(platform))
             throw SplashError::Usage(Words("%1 %2, but the project has no %2 app: it found %3.")
                                          .arg(name(SettingId::Preset), PlatformKey(platform),
@@ -260,7 +268,7 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
             if (!path.isEmpty())
                 loaded.insert(id, LoadPicture(path));
     const bool iosKeys = layout.ios && request.light.backgroundColor.has_value() && layout.ios->deploymentTarget >= 14;
-    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}, {}, iosKeys};
+    Trees trees{base, layout, loaded, in, name, ExportPlan(), {}, {}, {}, {}, {}, iosKeys};
     trees.merged.folder = rootPath;
     trees.merged.keepUnchanged = true;
     for (const ExportLayout platform : planned) {
@@ -297,6 +305,10 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
                 head.append(OwnWebManifest(*layout.web, trees.webIcons,
                                            PlatformRequest(base, ExportLayout::Web).webPath.value_or(QString()), wiring));
             WireWeb(*layout.web, head, files, wiring);
+        });
+    if (planned.contains(ExportLayout::Expo))
+        wire(ExportLayout::Expo, [&](const ProjectFiles& files) {
+            WireExpo(*layout.expo, trees.expoConfig, files, wiring, result.nextSteps);
         });
     result.wiring = wiring.lines;
 
@@ -378,9 +390,6 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in, const P
         result.nextSteps << Words("Store icons: %1/ic_launcher-playstore.png for Google Play; the App Store "
                                            "takes the iOS AppIcon's 1024 x 1024 picture.")
                                 .arg(Native(layout.android->mainDir));
-    if (IsExpoGenerated(rootPath))
-        result.nextSteps << Words("This Expo app's android/ and ios/ are made anew by `npx expo prebuild "
-                                           "--clean` (git ignores them): run Quorrin again after each prebuild.");
     return result;
 }
 

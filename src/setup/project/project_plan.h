@@ -46,11 +46,6 @@ ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullpt
 // removes. pictures, when given, gets the pictures it writes.
 QString ProjectDiff(const ExportPlan& plan, QStringList* pictures = nullptr);
 
-// Whether the project is an Expo app whose android/ and ios/ folders are
-// made anew by `expo prebuild` (continuous native generation): package.json
-// depends on expo, app.json has an "expo" object, and the folders are not
-// there or are ignored by git.
-bool IsExpoGenerated(const QString& root);
 
 // The plan that takes Quorrin's work out of the project: every edit undone,
 // every file it wrote removed, the files it kept put back. Throws

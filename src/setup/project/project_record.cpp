@@ -1,5 +1,7 @@
 #include "project_record.h"
 
+#include "expo.h"
+
 #include "bounded_file.h"
 #include "splash_error.h"
 #include "words.h"
@@ -35,7 +37,7 @@ const T* Find(const QList<T>& list, const QString& path)
 
 std::optional<ExportLayout> PlatformOfKey(const QString& key)
 {
-    for (const ExportLayout platform : {ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web})
+    for (const ExportLayout platform : {ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web, ExportLayout::Expo})
         if (PlatformKey(platform) == key)
             return platform;
     return std::nullopt;
@@ -258,6 +260,8 @@ ExportLayout PlatformOfPath(const ProjectLayout& layout, const QString& path)
         return ExportLayout::Android;
     if (layout.ios && (path == layout.ios->pbxproj || path == layout.ios->infoPlist || Below(path, layout.ios->appDir)))
         return ExportLayout::Ios;
+    if (layout.expo && (path == layout.expo->config || path.startsWith(QLatin1String(kExpoAssets))))
+        return ExportLayout::Expo;
     return ExportLayout::Web;
 }
 
@@ -283,6 +287,8 @@ bool IsQuorrinPath(const ProjectLayout& layout, const QString& path)
         if (path.startsWith(web + QStringLiteral("splash/")))
             return true;
     }
+    if (layout.expo && path.startsWith(QLatin1String(kExpoAssets)))
+        return true;
     return false;
 }
 
@@ -295,6 +301,8 @@ bool IsEditablePath(const ProjectLayout& layout, const QString& path)
     if (layout.android && (path == layout.android->manifest || path == layout.android->mainActivity))
         return true;
     if (layout.ios && (path == layout.ios->infoPlist || path == layout.ios->pbxproj))
+        return true;
+    if (layout.expo && path == layout.expo->config && layout.expo->dynamicConfig.isEmpty())
         return true;
     if (layout.web) {
         if (path == layout.web->index)

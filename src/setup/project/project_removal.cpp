@@ -24,32 +24,9 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-const QList<ExportLayout> kPlatforms{ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web};
+const QList<ExportLayout> kPlatforms{ExportLayout::Android, ExportLayout::Ios, ExportLayout::Web, ExportLayout::Expo};
 
 } // namespace
-
-bool IsExpoGenerated(const QString& rootPath)
-{
-    const QDir root(rootPath);
-    const auto json = [&](const QString& name) {
-        const std::optional<QByteArray> bytes = ReadProjectFile(rootPath, name);
-        return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
-    };
-    const QJsonObject package = json(QStringLiteral("package.json"));
-    const bool expo = package.value(QStringLiteral("dependencies")).toObject().contains(QStringLiteral("expo"))
-                      || package.value(QStringLiteral("devDependencies")).toObject().contains(QStringLiteral("expo"));
-    if (!expo || !json(QStringLiteral("app.json")).value(QStringLiteral("expo")).isObject())
-        return false;
-    const QString ignore = QString::fromUtf8(ReadProjectFile(rootPath, QStringLiteral(".gitignore")).value_or(QByteArray()));
-    const auto ignored = [&](const QString& folder) {
-        static const QRegularExpression line(QStringLiteral("^/?(android|ios)/?\\s*$"), QRegularExpression::MultilineOption);
-        for (QRegularExpressionMatchIterator it = line.globalMatch(ignore); it.hasNext();)
-            if (it.next().captured(1) == folder)
-                return true;
-        return !root.exists(folder);
-    };
-    return ignored(QStringLiteral("android")) && ignored(QStringLiteral("ios"));
-}
 
 ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
 {

@@ -77,4 +77,16 @@ bool WireWebManifest(const WebProject& web, const QByteArray& icons, const Proje
 // its path after linkPrefix (the pictures' path from the page).
 QString OwnWebManifest(const WebProject& web, const QByteArray& icons, const QString& linkPrefix, Wiring& wiring);
 
+// Sets, in an Expo app's app.json, the members of its "expo" object that
+// config (the Expo tree's expo-config.json) names: the expo-splash-screen
+// plugin's entry in "plugins" (in place of one there), a splash of the
+// older form, and the icon keys, each a JSON text edit that keeps every other
+// character, the file's order and indentation. A value of the user's own
+// that one replaces is named in the lines. A config that is a program
+// (app.config.js) is not edited: what to merge is in nextSteps. Throws
+// SplashError for an app.json that is not a JSON object with an "expo"
+// object.
+void WireExpo(const ExpoProject& expo, const QByteArray& config, const ProjectFiles& files, Wiring& wiring,
+              QStringList& nextSteps);
+
 } // namespace quorrin
