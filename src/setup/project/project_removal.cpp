@@ -3,6 +3,8 @@
 #include "project_changes.h"
 #include "project_plan.h"
 
+#include "expo.h"
+
 #include "export_lock.h"
 #include "splash_error.h"
 #include "words.h"
@@ -53,6 +55,18 @@ ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
                                          "the project was cloned without it, restore it from the project's history; "
                                          "an export into the project records its work again.")
                               .arg(Native(rootPath), kProjectRecord));
+    }
+    // An app.json that names Quorrin's pictures, with no edit of Quorrin's
+    // recorded there (a record made in a clone without one): removing the
+    // pictures would leave it naming nothing.
+    if (const std::optional<ExpoProject>& expo = result.layout.expo; expo && !state.Record().Edited(expo->config)) {
+        const std::optional<QByteArray> config = ReadProjectFile(rootPath, expo->config);
+        if (config && config->contains(QByteArray("./") + kExpoAssets))
+            throw SplashError(Words("The project's \"%1\" names Quorrin's pictures in %2, but Quorrin's record does not "
+                                    "hold what it named before (the record was made in a clone without one): set "
+                                    "those values back by hand, then remove again. Nothing was changed.")
+                                  .arg(Native(expo->config), Native(QLatin1String(kExpoAssets))),
+                              QString(), ErrorKind::Conflict);
     }
     result.covered = kPlatforms;
     ChangeBuilder changes(state, result);

@@ -1,5 +1,7 @@
 #include "project_state.h"
 
+#include "expo.h"
+
 #include "bounded_file.h"
 #include "splash_error.h"
 #include "words.h"
@@ -55,6 +57,8 @@ bool NamedAsOurs(const ProjectLayout& layout, const QString& path)
     const QString name = path.section(u'/', -1);
     if (name.contains(QStringLiteral("quorrin"), Qt::CaseInsensitive) || path.contains(QStringLiteral("/Quorrin"))
         || (name.startsWith(QStringLiteral("Default@")) && name.endsWith(QStringLiteral("~universal~anyany.png"))))
+        return true;
+    if (layout.expo && path.startsWith(QLatin1String(kExpoAssets)))
         return true;
     return layout.web && path.startsWith((layout.web->dir.isEmpty() ? QString() : layout.web->dir + u'/')
                                          + QStringLiteral("splash/"));
