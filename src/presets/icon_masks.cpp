@@ -1,6 +1,8 @@
 #include "icon_masks.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,7 @@ constexpr int kSampleSide = 128; // the reduced copy the visible pixels are take
 // The outer corner of every visible pixel, from the logo's centre, in units
 // of its longer side: the corner farthest out in both directions, so that a
 // point inside a mask means the whole pixel is.
-QList<QPointF> VisibleCorners(const QImage& logo)
+QList<QPointF> MeasureCorners(const QImage& logo)
 {
     QList<QPointF> corners;
     if (logo.isNull())
@@ -36,6 +38,26 @@ QList<QPointF> VisibleCorners(const QImage& logo)
                            / longer);
         }
     }
+    return corners;
+}
+
+// A run asks for the corners of the same logo under every mask: each
+// logo's are measured once (by its cache key, which changes with its pixels).
+QList<QPointF> VisibleCorners(const QImage& logo)
+{
+    static QMutex mutex;
+    static QHash<qint64, QList<QPointF>> known;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto found = known.constFind(logo.cacheKey());
+        if (found != known.cend())
+            return *found;
+    }
+    QList<QPointF> corners = MeasureCorners(logo);
+    const QMutexLocker lock(&mutex);
+    if (known.size() >= 16)
+        known.clear();
+    known.insert(logo.cacheKey(), corners);
     return corners;
 }
 
@@ -77,9 +99,9 @@ double CoverageInMask(const QImage& logo, const IconMask& mask, double marginPer
     if (logo.isNull() || logo.width() == 0 || logo.height() == 0)
         return 0;
     const double visible = double(VisibleCorners(logo).size());
-    const QImage sample = logo.width() > kSampleSide || logo.height() > kSampleSide
-                              ? logo.scaled(kSampleSide, kSampleSide, Qt::KeepAspectRatio)
-                              : logo;
+    const QSize sample = logo.width() > kSampleSide || logo.height() > kSampleSide
+                             ? logo.size().scaled(kSampleSide, kSampleSide, Qt::KeepAspectRatio)
+                             : logo.size();
     const double longer = std::max(sample.width(), sample.height());
     const double share = 1 - marginPercent / 100; // the logo's longer side in units of the icon's
     const double covered = visible / (longer * longer) * share * share;

@@ -80,12 +80,16 @@ QByteArray ColourXml(const QColor& colour, const QString& version)
 QImage Silhouette(const QImage& logo, const QColor& colour)
 {
     QImage shape = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < shape.height(); ++y) {
+    // Each alpha's pixel, made once.
+    const int red = colour.red(), green = colour.green(), blue = colour.blue();
+    QRgb pixel[256];
+    for (int alpha = 0; alpha < 256; ++alpha)
+        pixel[alpha] = qRgba(red * alpha / 255, green * alpha / 255, blue * alpha / 255, alpha);
+    const int width = shape.width(), height = shape.height();
+    for (int y = 0; y < height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
-        for (int x = 0; x < shape.width(); ++x) {
-            const int alpha = qAlpha(line[x]);
-            line[x] = qRgba(colour.red() * alpha / 255, colour.green() * alpha / 255, colour.blue() * alpha / 255, alpha);
-        }
+        for (int x = 0; x < width; ++x)
+            line[x] = pixel[qAlpha(line[x])];
     }
     return shape;
 }
