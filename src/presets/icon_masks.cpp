@@ -41,19 +41,47 @@ QList<QPointF> MeasureCorners(const QImage& logo)
     return corners;
 }
 
+struct Corners {
+    // The corners no other is farther out from in both directions, as
+    // distances from the centre: every mask keeps the others where it keeps
+    // these, since a mask that keeps a point keeps each nearer the centre.
+    QList<QPointF> outermost;
+    qsizetype visible = 0; // the visible pixels of the reduced copy
+};
+
+Corners Outermost(const QList<QPointF>& corners)
+{
+    QList<QPointF> distances;
+    distances.reserve(corners.size());
+    for (const QPointF& corner : corners)
+        distances.append(QPointF(std::abs(corner.x()), std::abs(corner.y())));
+    std::sort(distances.begin(), distances.end(), [](QPointF a, QPointF b) {
+        return a.x() != b.x() ? a.x() > b.x() : a.y() > b.y();
+    });
+    Corners result;
+    result.visible = corners.size();
+    double highest = -1;
+    for (const QPointF& point : distances)
+        if (point.y() > highest) {
+            result.outermost.append(point);
+            highest = point.y();
+        }
+    return result;
+}
+
 // A run asks for the corners of the same logo under every mask: each
 // logo's are measured once (by its cache key, which changes with its pixels).
-QList<QPointF> VisibleCorners(const QImage& logo)
+Corners VisibleCorners(const QImage& logo)
 {
     static QMutex mutex;
-    static QHash<qint64, QList<QPointF>> known;
+    static QHash<qint64, Corners> known;
     {
         const QMutexLocker lock(&mutex);
         const auto found = known.constFind(logo.cacheKey());
         if (found != known.cend())
             return *found;
     }
-    QList<QPointF> corners = MeasureCorners(logo);
+    Corners corners = Outermost(MeasureCorners(logo));
     const QMutexLocker lock(&mutex);
     if (known.size() >= 16)
         known.clear();
@@ -76,7 +104,7 @@ bool InsideMask(const IconMask& mask, QPointF point)
 
 double MarginInMask(const QImage& logo, const IconMask& mask, double marginPercent)
 {
-    const QList<QPointF> corners = VisibleCorners(logo);
+    const QList<QPointF> corners = VisibleCorners(logo).outermost;
     if (corners.isEmpty())
         return marginPercent;
     // The largest scale (the logo's longer side in units of the icon's)
@@ -98,7 +126,7 @@ double CoverageInMask(const QImage& logo, const IconMask& mask, double marginPer
 {
     if (logo.isNull() || logo.width() == 0 || logo.height() == 0)
         return 0;
-    const double visible = double(VisibleCorners(logo).size());
+    const double visible = double(VisibleCorners(logo).visible);
     const QSize sample = logo.width() > kSampleSide || logo.height() > kSampleSide
                              ? logo.size().scaled(kSampleSide, kSampleSide, Qt::KeepAspectRatio)
                              : logo.size();

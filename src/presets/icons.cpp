@@ -97,12 +97,13 @@ QImage Silhouette(const QImage& logo, const QColor& colour)
 QImage Greys(const QImage& logo)
 {
     QImage greys = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = greys.width(), height = greys.height();
     // Premultiplied luminance first, and the brightest of the glyph's own
     // (as if opaque): iOS tints the greys, so the brightest becomes white.
     int brightest = 0;
-    for (int y = 0; y < greys.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
-        for (int x = 0; x < greys.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(line[x]);
             const int grey = (qRed(line[x]) * 299 + qGreen(line[x]) * 587 + qBlue(line[x]) * 114) / 1000;
             line[x] = qRgba(grey, grey, grey, alpha);
@@ -112,11 +113,15 @@ QImage Greys(const QImage& logo)
     }
     if (brightest == 0 || brightest >= 255)
         return greys;
-    for (int y = 0; y < greys.height(); ++y) {
+    // Each grey's stretched value, made once; a pixel's is at most its alpha.
+    int stretched[256];
+    for (int grey = 0; grey < 256; ++grey)
+        stretched[grey] = grey * 255 / brightest;
+    for (int y = 0; y < height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
-        for (int x = 0; x < greys.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(line[x]);
-            const int grey = std::min(alpha, qRed(line[x]) * 255 / brightest);
+            const int grey = std::min(alpha, stretched[qRed(line[x])]);
             line[x] = qRgba(grey, grey, grey, alpha);
         }
     }

@@ -341,15 +341,16 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, P
 
 QRect ContentBounds(const QImage& picture)
 {
-    int left = picture.width(), right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
+    const int width = picture.width(), height = picture.height();
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         int x = 0;
-        while (x < picture.width() && line[x] == 0)
+        while (x < width && line[x] == 0)
             ++x;
-        if (x == picture.width())
+        if (x == width)
             continue; // fully transparent
-        int last = picture.width() - 1;
+        int last = width - 1;
         while (line[last] == 0)
             --last;
         left = std::min(left, x);
