@@ -4,6 +4,7 @@
 #include "icon_masks.h"
 #include "export.h"
 #include "picture_memory.h"
+#include "worker_pool.h"
 #include "splash_error.h"
 #include "words.h"
 
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 namespace quorrin {
 
@@ -79,52 +81,71 @@ QByteArray ColourXml(const QColor& colour, const QString& version)
 
 QImage Silhouette(const QImage& logo, const QColor& colour)
 {
-    QImage shape = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = ToWorkingFormat(logo);
+    QImage shape = NewPicture(source.size());
     // Each alpha's pixel, made once.
     const int red = colour.red(), green = colour.green(), blue = colour.blue();
     QRgb pixel[256];
     for (int alpha = 0; alpha < 256; ++alpha)
         pixel[alpha] = qRgba(red * alpha / 255, green * alpha / 255, blue * alpha / 255, alpha);
-    const int width = shape.width(), height = shape.height();
-    for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = pixel[qAlpha(line[x])];
-    }
+    const int width = source.width();
+    std::uint8_t* bits = shape.bits();
+    const qsizetype stride = shape.bytesPerLine();
+    ForEachRowBand(source.height(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < width; ++x)
+                out[x] = pixel[qAlpha(in[x])];
+        }
+    });
     return shape;
 }
 
 QImage Greys(const QImage& logo)
 {
-    QImage greys = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = greys.width(), height = greys.height();
+    const QImage source = ToWorkingFormat(logo);
+    QImage greys = NewPicture(source.size());
+    const int width = source.width();
+    std::uint8_t* bits = greys.bits();
+    const qsizetype stride = greys.bytesPerLine();
     // Premultiplied luminance first, and the brightest of the glyph's own
     // (as if opaque): iOS tints the greys, so the brightest becomes white.
+    std::mutex mutex;
     int brightest = 0;
-    for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(line[x]);
-            const int grey = (qRed(line[x]) * 299 + qGreen(line[x]) * 587 + qBlue(line[x]) * 114) / 1000;
-            line[x] = qRgba(grey, grey, grey, alpha);
-            if (alpha > 0)
-                brightest = std::max(brightest, grey * 255 / alpha);
+    ForEachRowBand(source.height(), [&](int first, int end) {
+        int bright = 0;
+        for (int y = first; y < end; ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < width; ++x) {
+                const int alpha = qAlpha(in[x]);
+                const int grey = (qRed(in[x]) * 299 + qGreen(in[x]) * 587 + qBlue(in[x]) * 114) / 1000;
+                out[x] = qRgba(grey, grey, grey, alpha);
+                // Divided only where it could beat the brightest so far.
+                if (alpha > 0 && grey * 255 >= (bright + 1) * alpha)
+                    bright = std::max(bright, grey * 255 / alpha);
+            }
         }
-    }
+        const std::lock_guard lock(mutex);
+        brightest = std::max(brightest, bright);
+    });
     if (brightest == 0 || brightest >= 255)
         return greys;
     // Each grey's stretched value, made once; a pixel's is at most its alpha.
     int stretched[256];
     for (int grey = 0; grey < 256; ++grey)
         stretched[grey] = grey * 255 / brightest;
-    for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(greys.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(line[x]);
-            const int grey = std::min(alpha, stretched[qRed(line[x])]);
-            line[x] = qRgba(grey, grey, grey, alpha);
+    ForEachRowBand(source.height(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < width; ++x) {
+                const int alpha = qAlpha(line[x]);
+                const int grey = std::min(alpha, stretched[qRed(line[x])]);
+                line[x] = qRgba(grey, grey, grey, alpha);
+            }
         }
-    }
+    });
     return greys;
 }
 

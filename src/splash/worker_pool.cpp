@@ -1,6 +1,7 @@
 #include "worker_pool.h"
 
 #include <QThread>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -96,6 +97,33 @@ void WorkerPool::Finish(const std::shared_ptr<Task>& task)
     task->ended_.wait(lock, [&task] { return task->done_; });
     if (task->failure_)
         std::rethrow_exception(task->failure_);
+}
+
+void ForEachRowBand(int rows, const std::function<void(int first, int end)>& work)
+{
+    constexpr int kFewestRows = 64; // a band of fewer is not worth a task
+    const int bands = std::clamp(rows / kFewestRows, 1, WorkerPool::Instance().Size() * 2);
+    if (bands == 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<std::shared_ptr<WorkerPool::Task>> tasks;
+    tasks.reserve(std::size_t(bands));
+    for (int band = 0; band < bands; ++band) {
+        const int first = int(qint64(rows) * band / bands), end = int(qint64(rows) * (band + 1) / bands);
+        tasks.push_back(WorkerPool::Instance().Start([&work, first, end] { work(first, end); }));
+    }
+    std::exception_ptr failure;
+    for (const auto& task : tasks) {
+        try {
+            WorkerPool::Finish(task);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace quorrin

@@ -61,4 +61,10 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Runs work over the rows [0, rows) of a picture in bands, on the pool's
+// workers and this thread together, and returns when every band is done;
+// rethrows what a band threw. A picture of few rows is one band, here.
+// work(first, end) must touch only its own rows' pixels.
+void ForEachRowBand(int rows, const std::function<void(int first, int end)>& work);
+
 } // namespace quorrin

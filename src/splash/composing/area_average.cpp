@@ -1,11 +1,14 @@
 #include "area_average.h"
 
+#include "worker_pool.h"
+
 #include "picture_memory.h"
 #include "row_halves.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -226,17 +229,15 @@ void AverageRows(const RowsJob& job, int yBegin, int yEnd)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void HalveRows(const QImage& src, QImage& half)
+void HalveRows(const QImage& src, std::uint8_t* halfBits, qsizetype halfLine, int width, int firstRow, int endRow)
 {
-    const int width = half.width();
-    const int height = half.height();
     const int lastY = src.height() - 1;
     // A source one pixel wide is its own right neighbour.
     const std::size_t right = src.width() > 1 ? 4 : 0;
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* top = src.constScanLine(std::min(2 * y, lastY));
         const std::uint8_t* bottom = src.constScanLine(std::min(2 * y + 1, lastY));
-        std::uint8_t* out = half.scanLine(y);
+        std::uint8_t* out = halfBits + y * halfLine;
         int x = 0;
         for (; x + 1 < width && right; x += 2) {
             Bytes4 upper, lower;
@@ -342,24 +343,35 @@ AreaPatch AreaAverage(const QImage& source, const TRectF& r, QSize canvasSize, P
 QRect ContentBounds(const QImage& picture)
 {
     const int width = picture.width(), height = picture.height();
-    int left = width, right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        int x = 0;
-        while (x < width && line[x] == 0)
-            ++x;
-        if (x == width)
-            continue; // fully transparent
-        int last = width - 1;
-        while (line[last] == 0)
-            --last;
-        left = std::min(left, x);
-        right = std::max(right, last);
-        if (top < 0)
-            top = y;
-        bottom = y;
-    }
-    if (top < 0)
+    std::mutex mutex;
+    int left = width, right = -1, top = height, bottom = -1;
+    ForEachRowBand(height, [&](int first, int end) {
+        int bandLeft = width, bandRight = -1, bandTop = -1, bandBottom = -1;
+        for (int y = first; y < end; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            int x = 0;
+            while (x < width && line[x] == 0)
+                ++x;
+            if (x == width)
+                continue; // fully transparent
+            int last = width - 1;
+            while (line[last] == 0)
+                --last;
+            bandLeft = std::min(bandLeft, x);
+            bandRight = std::max(bandRight, last);
+            if (bandTop < 0)
+                bandTop = y;
+            bandBottom = y;
+        }
+        if (bandTop < 0)
+            return;
+        const std::lock_guard lock(mutex);
+        left = std::min(left, bandLeft);
+        right = std::max(right, bandRight);
+        top = std::min(top, bandTop);
+        bottom = std::max(bottom, bandBottom);
+    });
+    if (bottom < 0)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -370,7 +382,10 @@ QImage HalvedImage(const QImage& source)
         return QImage();
     const QImage src = ToWorkingFormat(source);
     QImage half = NewPicture(QSize(std::max(1, src.width() / 2), std::max(1, src.height() / 2)));
-    HalveRows(src, half);
+    std::uint8_t* bits = half.bits(); // once, before the bands write their rows
+    const qsizetype line = half.bytesPerLine();
+    const int width = half.width();
+    ForEachRowBand(half.height(), [&](int first, int end) { HalveRows(src, bits, line, width, first, end); });
     return half;
 }
 
