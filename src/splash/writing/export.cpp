@@ -12,6 +12,7 @@
 #include "words.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -49,10 +50,9 @@ struct WorkerState {
 
     // A picture over the reused buffer, with a spare byte a line so that the
     // encoder can filter it in place.
-    QImage Canvas(QSize size)
-    {
-        return canvasBuffer.Picture(size, (qsizetype(size.width()) * 4 + 1 + 3) / 4 * 4);
-    }
+    static qsizetype CanvasLine(QSize size) { return (qsizetype(size.width()) * 4 + 1 + 3) / 4 * 4; }
+    static std::size_t CanvasBytes(QSize size) { return std::size_t(CanvasLine(size)) * std::size_t(size.height()); }
+    QImage Canvas(QSize size) { return canvasBuffer.Picture(size, CanvasLine(size)); }
 };
 
 } // namespace
@@ -197,12 +197,32 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
     }
 
     const qsizetype count = items.size();
+    std::size_t largestCanvas = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        if (copyOf[std::size_t(i)] < 0)
+            largestCanvas = std::max(largestCanvas, WorkerState::CanvasBytes(SplashCompositor::PictureSize(items[i].target)));
     ResultSlots results(count);
     std::mutex mutex; // guards next, memoryInUse and stop
     std::condition_variable changed;
     qsizetype next = 0;
     qint64 memoryInUse = 0;
     bool stop = false;
+
+    // Which sets' pictures are opaque whatever is drawn on them: an opaque
+    // background, cut to no shape. Their pictures are not scanned for it.
+    std::vector<bool> opaqueSet(sets.size(), false);
+    {
+        QMap<qint64, bool> opaqueBackground;
+        for (std::size_t set = 0; set < sets.size(); ++set) {
+            const SplashInputs& inputs = *sets[set];
+            if (inputs.shape != SplashInputs::Shape::Whole)
+                continue;
+            const qint64 key = inputs.background.cacheKey();
+            if (!opaqueBackground.contains(key))
+                opaqueBackground.insert(key, !inputs.background.isNull() && IsOpaque(ToWorkingFormat(inputs.background)));
+            opaqueSet[set] = opaqueBackground.value(key);
+        }
+    }
 
     // The reduced copies of each main image are made once, here, and shared.
     std::vector<SplashCompositor> prepared(sets.size());
@@ -231,6 +251,9 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
         try {
             means.emplace();
             means->compositors = prepared;
+            // Sized once for the largest picture: reused for every one, never
+            // mapped and zeroed again as the pictures grow.
+            means->canvasBuffer.Bytes(largestCanvas);
         } catch (...) {
             meansFailure = std::current_exception();
         }
@@ -268,9 +291,12 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
                 const std::size_t set = setOf[std::size_t(index)];
                 state.compositors[set].RenderInto(item.target, *sets[set], canvas);
                 result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
+                PngEncoder::Alpha alpha = AlphaFor(item);
+                if (alpha == PngEncoder::Alpha::Auto && opaqueSet[set])
+                    alpha = PngEncoder::Alpha::Drop;
                 WriteItem(item, writer,
                           IsJpegPath(item.relativePath) ? state.jpeg.Encode(canvas, settings.jpegQuality)
-                                                        : state.encoder.EncodeInPlace(canvas, AlphaFor(item)),
+                                                        : state.encoder.EncodeInPlace(canvas, alpha),
                           result);
             } catch (...) {
                 result.error = std::current_exception();

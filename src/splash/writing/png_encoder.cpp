@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 
 namespace quorrin {
@@ -55,6 +59,23 @@ void Unpremultiply(const QRgb* in, int width, std::uint8_t* out)
         out[3] = std::uint8_t(alpha);
         out += 4;
     }
+}
+
+// out = row - above, byte by byte: the Up filter. Sixteen bytes at a time
+// with SSE2, which every x86-64 has; the portable loop for the rest and
+// elsewhere.
+void SubtractRow(const std::uint8_t* row, const std::uint8_t* above, std::uint8_t* out, std::size_t size)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(a, b));
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = std::uint8_t(row[i] - above[i]);
 }
 
 } // namespace
@@ -109,7 +130,7 @@ QByteArrayView PngEncoder::Encode(const QImage& picture, Alpha alpha)
         return {};
     if (picture.format() != QImage::Format_ARGB32_Premultiplied)
         return Encode(ToWorkingFormat(picture), alpha);
-    const int channels = alpha == Alpha::Keep || !IsOpaque(picture) ? 4 : 3;
+    const int channels = alpha == Alpha::Drop ? 3 : alpha == Alpha::Keep || !IsOpaque(picture) ? 4 : 3;
     const std::size_t size = (std::size_t(picture.width()) * channels + 1) * std::size_t(picture.height());
     std::uint8_t* filtered = filtered_.Bytes(size);
     FilterRows(picture, channels, filtered);
@@ -121,7 +142,7 @@ QByteArrayView PngEncoder::EncodeInPlace(QImage& picture, Alpha alpha)
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
         || std::size_t(picture.bytesPerLine()) < std::size_t(picture.width()) * 4 + 1)
         return Encode(picture, alpha);
-    const int channels = alpha == Alpha::Keep || !IsOpaque(picture) ? 4 : 3;
+    const int channels = alpha == Alpha::Drop ? 3 : alpha == Alpha::Keep || !IsOpaque(picture) ? 4 : 3;
     const std::size_t rowBytes = std::size_t(picture.width()) * channels + 1;
     // Row y of the result starts at y * rowBytes, never past row y of the
     // picture, which is read whole before it is overwritten.
@@ -144,8 +165,7 @@ void PngEncoder::FilterRows(const QImage& picture, int channels, std::uint8_t* o
             ToRgb(line, picture.width(), current);
         std::uint8_t* row = out + std::size_t(y) * rowBytes;
         row[0] = kFilterUp;
-        for (std::size_t i = 0; i + 1 < rowBytes; ++i)
-            row[1 + i] = std::uint8_t(current[i] - previous[i]);
+        SubtractRow(current, previous, row + 1, rowBytes - 1);
         std::swap(previous, current);
     }
 }

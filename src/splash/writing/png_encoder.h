@@ -42,6 +42,7 @@ public:
     enum class Alpha {
         Auto, // RGB for an opaque picture
         Keep, // always RGBA (nine-patch pictures, whose ring Android's tools read as RGBA)
+        Drop, // RGB: the picture is known to be opaque, and is not scanned for it
     };
 
     // The PNG data of a premultiplied ARGB32 picture, valid until the next
