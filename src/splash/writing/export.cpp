@@ -198,9 +198,15 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
 
     const qsizetype count = items.size();
     std::size_t largestCanvas = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        if (copyOf[std::size_t(i)] < 0)
+    for (qsizetype i = 0; i < count; ++i) {
+        if (copyOf[std::size_t(i)] >= 0)
+            continue;
+        try {
             largestCanvas = std::max(largestCanvas, WorkerState::CanvasBytes(SplashCompositor::PictureSize(items[i].target)));
+        } catch (const SplashError&) {
+            // Too large to make: its own item says so, naming its file.
+        }
+    }
     ResultSlots results(count);
     std::mutex mutex; // guards next, memoryInUse and stop
     std::condition_variable changed;
