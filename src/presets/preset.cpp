@@ -49,14 +49,26 @@ QSet<QString> AllVariants(ExportLayout layout, const PresetInputs& inputs, const
 {
     QSet<QString> paths;
     const QImage dot = ColourPicture(Qt::black);
+    const QImage darkDot = ColourPicture(Qt::white); // a dark logo of its own: another picture
+    // The paths depend on no pixel of the pictures, only on whether the
+    // background lets anything through: one-pixel stand-ins, so that no
+    // variant's trees measure or copy the real pictures.
+    const auto standIn = [&](const QImage& picture) {
+        return picture.isNull() ? picture : IsOpaque(ToWorkingFormat(picture)) ? dot : TransparentPicture();
+    };
+    PresetInputs small = inputs;
+    for (SplashInputs* set : {&small.light, &small.dark}) {
+        set->mainImage = dot;
+        set->background = standIn(set->background);
+    }
+    small.monochrome = small.monochrome.isNull() ? QImage() : dot;
+    small.iconBackground = standIn(small.iconBackground);
     for (int variant = 0; variant < 16; ++variant) {
         const bool ninePatch = variant & 1, jpeg = variant & 2, dark = variant & 4, colour = variant & 8;
-        PresetInputs made = inputs;
+        PresetInputs made = small;
         made.withDark = dark;
         made.light.showMainImage = true;
-        if (made.light.mainImage.isNull())
-            made.light.mainImage = dot;
-        made.dark.mainImage = dark ? dot : made.light.mainImage; // a dark logo of its own
+        made.dark.mainImage = dark ? darkDot : made.light.mainImage; // a dark logo of its own
         made.backgroundColor = colour ? std::optional<QColor>(Qt::black) : std::nullopt;
         made.branding = dot;
         made.darkBranding = dark ? dot : QImage();
