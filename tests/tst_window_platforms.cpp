@@ -25,6 +25,22 @@
 using namespace quorrin;
 using namespace quorrin::testing;
 
+namespace {
+
+// The Capacitor fixture's files, copied into folder.
+void CopyCapacitor(const QString& folder)
+{
+    const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
+    for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString from = it.next();
+        const QString to = folder + u'/' + templateDir.relativeFilePath(from);
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
+}
+
+} // namespace
+
 class TestWindowPlatforms : public QObject {
     Q_OBJECT
 
@@ -78,13 +94,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString project = dir.filePath(QStringLiteral("app"));
-        const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
-        for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString from = it.next();
-            const QString to = project + u'/' + templateDir.relativeFilePath(from);
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
+        CopyCapacitor(project);
         // A template's icons: one that Quorrin's picture replaces, one in
         // another format that goes.
         const QString res = project + QStringLiteral("/android/app/src/main/res/");
@@ -172,13 +182,7 @@ private slots:
     void projectDialogInTheWindowsLanguage()
     {
         QTemporaryDir dir;
-        const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
-        for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString from = it.next();
-            const QString to = dir.filePath(templateDir.relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
+        CopyCapacitor(dir.path());
         Window w;
         w->LangCB->setCurrentIndex(w->LangCB->findText(QStringLiteral("zh_TW")));
         w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
@@ -207,13 +211,7 @@ private slots:
     void projectExportCancelled()
     {
         QTemporaryDir dir;
-        const QDir templateDir(QStringLiteral(QUORRIN_TEST_PROJECTS "/capacitor"));
-        for (QDirIterator it(templateDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString from = it.next();
-            const QString to = dir.filePath(templateDir.relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
+        CopyCapacitor(dir.path());
         Window w;
         w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
         w.dialogs->folders = {dir.path()};

@@ -172,6 +172,8 @@ private:
     // The project commands' parts: the folder, the dry run's words and
     // dialog (false unless Apply), the work in the background.
     std::optional<QString> ChooseProject();
+    // The plan of the window's setup for the project in folder.
+    std::shared_ptr<const ProjectPlan> PlanForProject(const QString& folder, ProjectAction action) const;
     QString ProjectSummary(const ProjectPlan& project, const QList<ProjectFileChange>& changes,
                            const char* nothingKey) const;
     bool ReviewProject(const char* titleKey, const QString& summary, const QList<ProjectFileChange>& changes,

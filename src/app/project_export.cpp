@@ -31,6 +31,17 @@ std::optional<QString> TMainForm::ChooseProject()
                                     TDialogs::FolderKind::Project);
 }
 
+std::shared_ptr<const ProjectPlan> TMainForm::PlanForProject(const QString& folder, ProjectAction action) const
+{
+    PictureMap pictures;
+    ExportRequest request = SetupRequest(&pictures);
+    request.project = folder;
+    request.exportFolder.clear();
+    request.projectAction = action;
+    return std::make_shared<const ProjectPlan>(
+        MakeProjectPlan(request, nullptr, pictures, [this](SettingId id) { return SettingWords(id); }));
+}
+
 QString TMainForm::ProjectSummary(const ProjectPlan& project, const QList<ProjectFileChange>& changes,
                                   const char* nothingKey) const
 {
@@ -66,12 +77,7 @@ void TMainForm::ExportIntoProject()
     const std::optional<QString> folder = ChooseProject();
     if (!folder)
         return;
-    PictureMap pictures;
-    ExportRequest request = SetupRequest(&pictures);
-    request.project = *folder;
-    request.exportFolder.clear();
-    const auto project = std::make_shared<const ProjectPlan>(
-        MakeProjectPlan(request, nullptr, pictures, [this](SettingId id) { return SettingWords(id); }));
+    const auto project = PlanForProject(*folder, ProjectAction::Write);
     const QList<ProjectFileChange> changes = ProjectChanges(*project);
     if (!ReviewProject("Export into project", ProjectSummary(*project, changes, "ProjectNothing"), changes, "Apply"))
         return;
@@ -98,13 +104,7 @@ void TMainForm::CheckProjectClick()
     const std::optional<QString> folder = ChooseProject();
     if (!folder)
         return;
-    PictureMap pictures;
-    ExportRequest request = SetupRequest(&pictures);
-    request.project = *folder;
-    request.exportFolder.clear();
-    request.projectAction = ProjectAction::Check;
-    const auto project = std::make_shared<const ProjectPlan>(
-        MakeProjectPlan(request, nullptr, pictures, [this](SettingId id) { return SettingWords(id); }));
+    const auto project = PlanForProject(*folder, ProjectAction::Check);
     const auto checks = std::make_shared<QList<PlatformCheck>>();
     StartProjectRun(
         [project, checks](const PlanProgress&) {

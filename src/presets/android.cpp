@@ -150,6 +150,19 @@ QColor ScreenColour(const std::optional<QColor>& given, const QImage& background
     return mean;
 }
 
+void AddAndroidIconInputs(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options,
+                          const IconGeometry& geometry, bool dark)
+{
+    const SplashInputs& source = dark ? inputs.dark : inputs.light;
+    SplashInputs& icon = tree.inputSets[Keyed(InputRole::AndroidIcon, dark)];
+    icon = source;
+    icon.background = TransparentPicture();
+    QString warning;
+    icon.marginPercent = IconMarginPercent(Aspect(source.mainImage), geometry, options.logoWidth, &warning);
+    if (!warning.isEmpty() && (!dark || inputs.dark.mainImage.cacheKey() != inputs.light.mainImage.cacheKey()))
+        tree.warnings.append(Words("Android 12 icon: ") + warning + u'.');
+}
+
 IconGeometry AndroidIconGeometry(bool iconBackground)
 {
     return iconBackground ? IconGeometry{240, 160} : IconGeometry{288, 192};
@@ -206,16 +219,8 @@ void AddAndroidTree(PresetTree& tree, const PresetInputs& inputs, const PresetOp
 
     const bool iconBackground = inputs.iconBackgroundColor.has_value();
     const IconGeometry geometry = AndroidIconGeometry(iconBackground);
-    for (const bool dark : {false, true}) {
-        const SplashInputs& source = dark ? inputs.dark : inputs.light;
-        SplashInputs& icon = tree.inputSets[Keyed(InputRole::AndroidIcon, dark)];
-        icon = source;
-        icon.background = TransparentPicture();
-        QString warning;
-        icon.marginPercent = IconMarginPercent(Aspect(source.mainImage), geometry, options.logoWidth, &warning);
-        if (!warning.isEmpty() && (!dark || inputs.dark.mainImage.cacheKey() != inputs.light.mainImage.cacheKey()))
-            tree.warnings.append(Words("Android 12 icon: ") + warning + u'.');
-    }
+    for (const bool dark : {false, true})
+        AddAndroidIconInputs(tree, inputs, options, geometry, dark);
     for (const bool dark : {false, true}) {
         SplashInputs& branding = tree.inputSets[Keyed(InputRole::Branding, dark)];
         branding = inputs.light;

@@ -45,6 +45,12 @@ IconGeometry AndroidIconGeometry(bool iconBackground);
 double IconMarginPercent(double aspect, const IconGeometry& geometry, std::optional<double> logoWidth,
                          QString* warning);
 
+// The inputs of Android 12's launch icon of an appearance: the logo on
+// nothing, sized for the geometry's circle (or options.logoWidth wide), with
+// a warning where it leaves the circle.
+void AddAndroidIconInputs(PresetTree& tree, const PresetInputs& inputs, const PresetOptions& options,
+                          const IconGeometry& geometry, bool dark);
+
 // A picture's width per height; 1 for none.
 double Aspect(const QImage& picture);
 

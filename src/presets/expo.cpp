@@ -45,13 +45,7 @@ void AddExpoTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
         set.insert(QStringLiteral("backgroundColor"), colour.name(QColor::HexRgb).toUpper());
         if (!source.showMainImage)
             continue;
-        SplashInputs& icon = tree.inputSets[Keyed(InputRole::AndroidIcon, night)];
-        icon = source;
-        icon.background = TransparentPicture();
-        QString warning;
-        icon.marginPercent = IconMarginPercent(Aspect(source.mainImage), geometry, options.logoWidth, &warning);
-        if (!warning.isEmpty() && (!night || inputs.dark.mainImage.cacheKey() != inputs.light.mainImage.cacheKey()))
-            tree.warnings.append(Words("Android 12 icon: ") + warning + u'.');
+        AddAndroidIconInputs(tree, inputs, options, geometry, night);
         const char* name = night ? "splash-icon-dark.png" : "splash-icon.png";
         tree.pictures.append({TSplash{{side, side}, false}, QLatin1String(name), Keyed(InputRole::AndroidIcon, night)});
         set.insert(QStringLiteral("image"), AssetPath(name));
