@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <new>
 
 namespace quorrin {
 
@@ -82,7 +83,9 @@ QByteArray ColourXml(const QColor& colour, const QString& version)
 QImage Silhouette(const QImage& logo, const QColor& colour)
 {
     const QImage source = ToWorkingFormat(logo);
-    QImage shape = NewPicture(source.size());
+    QImage shape(source.size(), QImage::Format_ARGB32_Premultiplied); // every pixel written below
+    if (shape.isNull() && !source.isNull())
+        throw std::bad_alloc();
     // Each alpha's pixel, made once.
     const int red = colour.red(), green = colour.green(), blue = colour.blue();
     QRgb pixel[256];
@@ -105,7 +108,9 @@ QImage Silhouette(const QImage& logo, const QColor& colour)
 QImage Greys(const QImage& logo)
 {
     const QImage source = ToWorkingFormat(logo);
-    QImage greys = NewPicture(source.size());
+    QImage greys(source.size(), QImage::Format_ARGB32_Premultiplied); // every pixel written below
+    if (greys.isNull() && !source.isNull())
+        throw std::bad_alloc();
     const int width = source.width();
     std::uint8_t* bits = greys.bits();
     const qsizetype stride = greys.bytesPerLine();
