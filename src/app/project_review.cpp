@@ -77,6 +77,7 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
     summary->setWordWrap(true);
     summary->setTextFormat(Qt::PlainText);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* summaryArea = new QScrollArea;
     summaryArea->setWidget(summary);
     summaryArea->setWidgetResizable(true);
