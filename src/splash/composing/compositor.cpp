@@ -162,10 +162,18 @@ void ScaleNearest(const QImage& image, const TRectF& src, QImage& dest)
 const AreaPatch& SplashCompositor::ReducedMainImage(const MainImageLevel& level, const TRectF& r, QSize canvasSize)
 {
     ReducedMainImageCache& cache = reduced_;
+    PictureBuffer* memory = &cache.memory;
+    if (shared_) {
+        memory = &shared_->memory;
+        if (shared_->user != this) { // another's patch lies there now
+            cache.key = 0;
+            shared_->user = this;
+        }
+    }
     // The same logo in the same place, as while the opacity is dragged: reuse.
     if (cache.key != level.image.cacheKey() || !(cache.rect == r) || cache.canvas != canvasSize) {
         cache.key = 0; // nothing valid while the memory is overwritten
-        cache.patch = AreaAverage(level.image, r, canvasSize, &cache.memory, level.content);
+        cache.patch = AreaAverage(level.image, r, canvasSize, memory, level.content);
         cache.key = level.image.cacheKey();
         cache.rect = r;
         cache.canvas = canvasSize;
@@ -224,6 +232,21 @@ QSize SplashCompositor::PictureSize(const TSplash& target)
     if (width > kMaxBitmapSize || height > kMaxBitmapSize)
         throw SplashError(QStringLiteral("Bitmap size too big."));
     return QSize(width, height);
+}
+
+std::size_t SplashCompositor::ReductionBytes(const TSplash& target, const SplashInputs& inputs)
+{
+    const QImage& mainImage = inputs.mainImage;
+    if (!inputs.showMainImage || mainImage.isNull() || !(inputs.opacityPercent > 0))
+        return 0;
+    const int width = std::max(0, target.Size.cx), height = std::max(0, target.Size.cy);
+    const TRectF r = FitInto(TRectF{0, 0, float(mainImage.width()), float(mainImage.height())},
+                             LogoBox(width, height, inputs));
+    if (!(r.Width() < mainImage.width() && r.Height() < mainImage.height()))
+        return 0; // enlarged, or at its size: drawn without a patch
+    const int x0 = std::max(0, int(std::floor(r.Left))), x1 = std::min(width, int(std::ceil(r.Right)));
+    const int y0 = std::max(0, int(std::floor(r.Top))), y1 = std::min(height, int(std::ceil(r.Bottom)));
+    return x1 > x0 && y1 > y0 ? std::size_t(x1 - x0) * std::size_t(y1 - y0) * 4 : 0;
 }
 
 SplashPicture SplashCompositor::Render(const TSplash& target, const SplashInputs& inputs)

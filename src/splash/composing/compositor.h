@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 namespace quorrin {
@@ -96,6 +97,19 @@ public:
     // SplashError("Bitmap size too big.") for a side above kMaxBitmapSize.
     static QSize PictureSize(const TSplash& target);
 
+    // At most the bytes a render's reduced main image takes (its patch of
+    // the picture); 0 where the main image is not drawn reduced.
+    static std::size_t ReductionBytes(const TSplash& target, const SplashInputs& inputs);
+
+    // Memory for the reduced main image that compositors share, as a
+    // worker's do (it renders one picture at a time), sized once for the
+    // largest: a compositor's reduction is made anew after another used it.
+    struct SharedReduction {
+        PictureBuffer memory;
+        const SplashCompositor* user = nullptr;
+    };
+    void ShareReductionMemory(std::shared_ptr<SharedReduction> memory) { shared_ = std::move(memory); }
+
 private:
     // A copy of the main image, and where its not fully transparent pixels are.
     struct MainImageLevel {
@@ -134,6 +148,7 @@ private:
     qint64 levelsKey_ = 0;
     std::vector<MainImageLevel> levels_; // level 0 is the main image; each next one half as large
     ReducedMainImageCache reduced_;
+    std::shared_ptr<SharedReduction> shared_; // when set, the reduced main image's memory
     // The last pictures Render made. One the caller let go of is drawn over
     // again rather than a new one taken: at each step of a slider drag the
     // preview holds the last picture while the next is made.

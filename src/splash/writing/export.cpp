@@ -47,6 +47,8 @@ struct WorkerState {
     JpegEncoder jpeg;
     std::vector<SplashCompositor> compositors;
     PictureBuffer canvasBuffer;
+    // The compositors' reduced main image, one at a time.
+    std::shared_ptr<SplashCompositor::SharedReduction> reduction = std::make_shared<SplashCompositor::SharedReduction>();
 
     // A picture over the reused buffer, with a spare byte a line so that the
     // encoder can filter it in place.
@@ -197,10 +199,11 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
     }
 
     const qsizetype count = items.size();
-    std::size_t largestCanvas = 0;
+    std::size_t largestCanvas = 0, largestReduction = 0;
     for (qsizetype i = 0; i < count; ++i) {
         if (copyOf[std::size_t(i)] >= 0)
             continue;
+        largestReduction = std::max(largestReduction, SplashCompositor::ReductionBytes(items[i].target, *sets[setOf[std::size_t(i)]]));
         try {
             largestCanvas = std::max(largestCanvas, WorkerState::CanvasBytes(SplashCompositor::PictureSize(items[i].target)));
         } catch (const SplashError&) {
@@ -260,6 +263,9 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
             // Sized once for the largest picture: reused for every one, never
             // mapped and zeroed again as the pictures grow.
             means->canvasBuffer.Bytes(largestCanvas);
+            means->reduction->memory.Bytes(largestReduction);
+            for (SplashCompositor& compositor : means->compositors)
+                compositor.ShareReductionMemory(means->reduction);
         } catch (...) {
             meansFailure = std::current_exception();
         }
