@@ -197,6 +197,29 @@ private slots:
         w->LangCB->setCurrentIndex(0); // the next test's window starts in English
     }
 
+    // An Expo app whose native folders prebuild makes: the window
+    // configures app.json, as the command line does.
+    void expoAppFromTheWindow()
+    {
+        QTemporaryDir dir;
+        const QDir fixture(QStringLiteral(QUORRIN_TEST_PROJECTS "/expo-cng"));
+        for (const QString& name : fixture.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::copy(fixture.filePath(name), dir.filePath(name)));
+        Window w;
+        w->TargetsCB->setCurrentIndex(int(TargetChoice::All));
+        w.dialogs->folders = {dir.path()};
+        w.dialogs->confirmations = {true};
+        w->Menu.ExportProjectAction->trigger();
+        w->ProjectRun->Wait();
+        QVERIFY2(w.dialogs->errors.isEmpty(), qPrintable(w.dialogs->errors.join(u'\n')));
+        QCOMPARE(w.dialogs->reviewed.size(), 1);
+        QVERIFY(w.dialogs->reviewed.first().summary.contains(QStringLiteral("Expo: app.json (continuous native generation")));
+        QFile config(dir.filePath(QStringLiteral("app.json")));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(config.readAll().contains("\"image\": \"./assets/quorrin/splash-icon.png\""));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("android"))));
+    }
+
     // A path stays on one line when a message wraps, in Chinese too.
     void pathsKeptWhole()
     {
