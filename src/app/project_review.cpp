@@ -16,6 +16,8 @@
 #include <QSyntaxHighlighter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorrin {
 
 namespace {
@@ -64,11 +66,27 @@ const char* KindKey(ProjectFileChange::Kind kind)
     return "ReviewEdited";
 }
 
+// The order a reader wants the files in: edits first, then files made,
+// removed or put back, then pictures.
+int ReadingOrder(const ProjectFileChange& change)
+{
+    if (change.picture)
+        return 3;
+    switch (change.kind) {
+    case ProjectFileChange::Kind::Edited: return 0;
+    case ProjectFileChange::Kind::Removed:
+    case ProjectFileChange::Kind::Restored: return 2;
+    default: return 1;
+    }
+}
+
 } // namespace
 
 TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview& review)
     : QDialog(parent), review_(review)
 {
+    std::stable_sort(review_.files.begin(), review_.files.end(),
+                     [](const ProjectFileChange& a, const ProjectFileChange& b) { return ReadingOrder(a) < ReadingOrder(b); });
     setWindowTitle(review.title);
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -84,10 +102,10 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
     summaryArea->setFrameShape(QFrame::NoFrame);
     layout->addWidget(summaryArea, 2);
 
-    if (!review.files.isEmpty()) {
-        auto* splitter = new QSplitter(Qt::Horizontal);
+    if (!review_.files.isEmpty()) {
+        splitter_ = new QSplitter(Qt::Horizontal);
         files_ = new QListWidget;
-        for (const ProjectFileChange& file : review.files) {
+        for (const ProjectFileChange& file : review_.files) {
             auto* item = new QListWidgetItem(Text(KindKey(file.kind)) + QStringLiteral("  ")
                                              + QDir::toNativeSeparators(file.path));
             item->setToolTip(QDir::toNativeSeparators(file.path));
@@ -98,10 +116,10 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
         change_->setLineWrapMode(QPlainTextEdit::NoWrap);
         change_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         new DiffHighlighter(change_->document(), palette().color(QPalette::Base).lightness() < 128);
-        splitter->addWidget(files_);
-        splitter->addWidget(change_);
-        splitter->setStretchFactor(1, 2);
-        layout->addWidget(splitter, 3);
+        splitter_->addWidget(files_);
+        splitter_->addWidget(change_);
+        splitter_->setStretchFactor(1, 2);
+        layout->addWidget(splitter_, 3);
         connect(files_, &QListWidget::currentRowChanged, this, &TProjectReviewDialog::ShowFile);
         files_->setCurrentRow(0);
     }
@@ -122,8 +140,8 @@ TProjectReviewDialog::TProjectReviewDialog(QWidget* parent, const TProjectReview
     if (const QScreen* display = parent ? parent->screen() : screen())
         size = size.boundedTo(display->availableGeometry().size() * 9 / 10);
     resize(size);
-    if (auto* splitter = findChild<QSplitter*>())
-        splitter->setSizes({size.width() * 2 / 5, size.width() * 3 / 5});
+    if (splitter_)
+        splitter_->setSizes({size.width() * 2 / 5, size.width() * 3 / 5});
 }
 
 QString TProjectReviewDialog::Text(const char* key) const

@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QPlainTextEdit;
+class QSplitter;
 
 namespace quorrin {
 
@@ -34,6 +35,7 @@ private:
     QString Text(const char* key) const;
 
     TProjectReview review_;
+    QSplitter* splitter_ = nullptr; // the files beside the selected one's change
     QListWidget* files_ = nullptr;
     QPlainTextEdit* change_ = nullptr;
 };

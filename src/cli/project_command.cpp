@@ -41,7 +41,7 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
     if (action == ProjectAction::Remove || action == ProjectAction::RemoveDryRun) {
         const ProjectPlan removal = RemovalPlan(rootPath, request.webIndex);
         if (dryRun) {
-            report.diff = ProjectDiff(removal.plan);
+            report.diff = ProjectDiff(removal);
             if (!json)
                 out << report.diff;
             return 0;
@@ -72,7 +72,7 @@ int RunProject(const ExportRequest& request, QTextStream& out, QIODevice& in, bo
         return Check(project, out, json, report);
     if (dryRun) {
         QStringList pictures;
-        report.diff = ProjectDiff(project.plan, &pictures);
+        report.diff = ProjectDiff(project, &pictures);
         if (!json) {
             for (const QString& picture : pictures)
                 out << "Picture " << Native(picture) << '\n';

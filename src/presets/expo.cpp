@@ -60,7 +60,9 @@ void AddExpoTree(PresetTree& tree, const PresetInputs& inputs, const PresetOptio
         PresetTree icons;
         AddAndroidIcons(icons, inputs, options);
         AddIosIcons(icons, inputs, options);
-        AddWebIcons(icons, inputs, options);
+        // The web's favicon is the logo on the background, as the web tree's
+        // icons are; that tree's favicon.ico is not made for nothing.
+        icons.inputSets[InputKey{InputRole::WebIcon}] = inputs.light;
         tree.warnings += icons.warnings;
         const QList<std::tuple<const char*, int, InputKey>> pictures = {
             {"icon.png", kIosIconSide, InputKey{InputRole::IosAppIcon}},

@@ -122,7 +122,7 @@ QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project)
     const auto ownKept = [&](const QString& path) {
         return project.keptNow.contains(path) || (project.removal && project.before.Kept(path));
     };
-    QList<ProjectFileChange> texts, removals, pictures;
+    QList<ProjectFileChange> changes;
     for (const TextFile& text : plan.texts) {
         if (text.relativePath.startsWith(kQuorrinFolder))
             continue; // Quorrin's own record and the kept files
@@ -140,23 +140,42 @@ QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project)
             change.kind = Kind::Restored;
         else if (existing && ownKept(text.relativePath))
             change.kind = Kind::Replaced;
-        (change.kind == Kind::Restored ? removals : texts).append(change);
+        changes.append(change);
     }
     for (const QString& path : plan.otherVariants)
         if (Exists(root, path) && !path.startsWith(kQuorrinFolder))
-            removals.append(ProjectFileChange{path, Kind::Removed, QString(), -1, false, QSize()});
+            changes.append(ProjectFileChange{path, Kind::Removed, QString(), -1, false, QSize()});
     QSet<QString> listed;
     for (const ExportItem& item : plan.items) {
         if (listed.contains(item.relativePath))
             continue;
         listed.insert(item.relativePath);
         const bool replaced = Exists(root, item.relativePath) && ownKept(item.relativePath);
-        pictures.append(ProjectFileChange{item.relativePath, replaced ? Kind::Replaced : Kind::Picture, QString(),
-                                          -1, true, QSize(item.target.Size.cx, item.target.Size.cy)});
+        changes.append(ProjectFileChange{item.relativePath, replaced ? Kind::Replaced : Kind::Picture, QString(), -1,
+                                         true, QSize(item.target.Size.cx, item.target.Size.cy)});
     }
-    std::stable_partition(texts.begin(), texts.end(),
-                          [](const ProjectFileChange& change) { return change.kind == Kind::Edited; });
-    return texts + removals + pictures;
+    return changes;
+}
+
+QString ProjectDiff(const ProjectPlan& project, QStringList* pictures)
+{
+    using Kind = ProjectFileChange::Kind;
+    QString diff;
+    for (const ProjectFileChange& change : ProjectChanges(project)) {
+        if (change.picture) {
+            if (pictures)
+                pictures->append(change.path);
+        } else if (change.kind == Kind::Removed) {
+            diff += QStringLiteral("Removed %1\n").arg(change.path);
+        } else if (!change.diff.isEmpty()) {
+            diff += change.diff;
+        } else {
+            diff += QStringLiteral("%1 %2: binary, %3 bytes\n")
+                        .arg(change.kind == Kind::Added ? QStringLiteral("Added") : QStringLiteral("Changed"),
+                             change.path, QLocale::c().toString(qlonglong(change.size)));
+        }
+    }
+    return diff;
 }
 
 QStringList ChangeSummary(const QList<ProjectFileChange>& changes)

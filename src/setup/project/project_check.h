@@ -46,9 +46,14 @@ struct ProjectFileChange {
     QSize pixels;         // a picture's size
 };
 
-// Every file the plan changes in the project, in the order a reader wants
-// them: edits first, then files removed or put back, then pictures.
+// Every file the plan changes in the project: its text files in the
+// plan's order, then the files it removes, then its pictures.
 QList<ProjectFileChange> ProjectChanges(const ProjectPlan& project);
+
+// What a plan changes, as a dry run prints it: a unified diff of every text
+// file it changes (a binary file by its name and size) and a line for every
+// file it removes. pictures, when given, gets the pictures it writes.
+QString ProjectDiff(const ProjectPlan& project, QStringList* pictures = nullptr);
 
 // What the changes do, in words, a line each: how many pictures are
 // written, which of the project's own files are replaced or removed and

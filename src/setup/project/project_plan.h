@@ -41,10 +41,6 @@ struct ProjectPlan {
 ProjectPlan MakeProjectPlan(const ExportRequest& request, QIODevice* in = nullptr, const PictureMap& pictures = {},
                             const SettingNamer& name = OptionName);
 
-// What a plan changes in the project: a unified diff of every text file it
-// changes (a binary file by its name and size) and a line for every file it
-// removes. pictures, when given, gets the pictures it writes.
-QString ProjectDiff(const ExportPlan& plan, QStringList* pictures = nullptr);
 
 
 // The plan that takes Quorrin's work out of the project: every edit undone,

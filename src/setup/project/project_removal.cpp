@@ -1,21 +1,14 @@
-// The plan that takes Quorrin's work out of a project, and what a plan would
-// change there.
+// The plan that takes Quorrin's work out of a project.
 #include "project_changes.h"
 #include "project_plan.h"
 
 #include "expo.h"
-
 #include "export_lock.h"
 #include "splash_error.h"
 #include "words.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace quorrin {
 
@@ -78,39 +71,5 @@ ProjectPlan RemovalPlan(const QString& rootPath, const QString& webIndex)
     result.plan.otherVariants.removeDuplicates();
     return result;
 }
-
-QString ProjectDiff(const ExportPlan& plan, QStringList* pictures)
-{
-    QString diff;
-    const auto readable = [](const QByteArray& bytes) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder(bytes);
-        return !decoder.hasError() && !bytes.contains('\0') ? std::optional<QString>(text) : std::nullopt;
-    };
-    for (const TextFile& text : plan.texts) {
-        if (text.relativePath.startsWith(kQuorrinFolder))
-            continue; // Quorrin's own record and the kept files
-        const std::optional<QByteArray> existing = ReadProjectFile(plan.folder, text.relativePath);
-        const QByteArray before = existing.value_or(QByteArray());
-        if (existing && before == text.contents)
-            continue;
-        const std::optional<QString> a = readable(before), b = readable(text.contents);
-        if (a && b)
-            diff += UnifiedDiff(*a, *b, text.relativePath);
-        else
-            diff += QStringLiteral("%1 %2: binary, %3 bytes\n")
-                        .arg(existing ? QStringLiteral("Changed") : QStringLiteral("Added"), text.relativePath,
-                             QLocale::c().toString(qlonglong(text.contents.size())));
-    }
-    for (const QString& path : plan.otherVariants)
-        if (QFileInfo(QDir(plan.folder).filePath(path)).isFile() && !path.startsWith(kQuorrinFolder))
-            diff += QStringLiteral("Removed %1\n").arg(path);
-    if (pictures)
-        for (const ExportItem& item : plan.items)
-            if (!pictures->contains(item.relativePath))
-                pictures->append(item.relativePath);
-    return diff;
-}
-
 
 } // namespace quorrin
