@@ -201,6 +201,10 @@ private slots:
         }
         if (setUp == u"program")
             Replace(project + QStringLiteral("/app.config.js"), "export default ({ config }) => ({ ...config });\n");
+        // As the template ships: without the launch screen's plugin.
+        QByteArray package = Read(project + QStringLiteral("/package.json"));
+        package.replace("    \"expo-splash-screen\": \"~57.0.12\",\n", "");
+        Replace(project + QStringLiteral("/package.json"), package);
         const QByteArray appJson = Read(project + QStringLiteral("/app.json"));
         const QMap<QString, QByteArray> natives = WithoutRecord(project);
         const Run run = Quorrin({"--project", project, "--background-color", "#203040"});
@@ -218,6 +222,11 @@ private slots:
         }
         QVERIFY2(run.out.contains(QStringLiteral("npx expo install expo-splash-screen")) == (setUp != u"committed"),
                  qPrintable(run.out));
+        if (setUp == u"ignored") { // nor does --check call it current
+            const Run check = Quorrin({"--project", project, "--check", "--background-color", "#203040"});
+            QCOMPARE(check.code, 1);
+            QVERIFY2(check.out.contains(QStringLiteral("does not depend on expo-splash-screen")), qPrintable(check.out));
+        }
         QCOMPARE(Quorrin({"--project", project, "--remove"}).code, 0);
         QCOMPARE(Read(project + QStringLiteral("/app.json")), appJson);
     }

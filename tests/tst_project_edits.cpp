@@ -366,10 +366,6 @@ private slots:
         QTemporaryDir dir;
         const QString project = Template(QStringLiteral("expo-cng"), dir.path());
         QVERIFY(QFile::link(modules, project + QStringLiteral("/node_modules")));
-        // As `npx expo install expo-splash-screen` leaves package.json.
-        QByteArray package = Read(project + QStringLiteral("/package.json"));
-        package.replace("\"expo-status-bar\"", "\"expo-splash-screen\": \"~57.0.12\",\n    \"expo-status-bar\"");
-        Replace(project + QStringLiteral("/package.json"), package);
         const Run run = Quorrin({"--project", project, "--icons", "--main", kLogo, "--background-color", "#203040",
                                  "--dark-background-color", "#101010"});
         QVERIFY2(run.code == 0, qPrintable(run.err));

@@ -84,6 +84,10 @@ QList<PlatformCheck> CheckProject(const ProjectPlan& project)
              DanglingReferences(root.path(), project.layout,
                                 project.current.contains(platform) ? project.before : project.record, platform))
             stale[platform] << problem;
+    // Prebuild cannot run app.json's plugin entry without the plugin.
+    if (project.covered.contains(ExportLayout::Expo) && !project.layout.expo->splashPlugin)
+        stale[ExportLayout::Expo] << Words("package.json does not depend on expo-splash-screen, whose plugin entry in "
+                                           "app.json makes the launch screen: `npx expo install expo-splash-screen`");
     // A platform of Quorrin's that the project no longer has.
     const auto has = [&project](ExportLayout platform) { return HasPlatform(project.layout, platform); };
     for (auto it = project.before.platforms.cbegin(); it != project.before.platforms.cend(); ++it)
