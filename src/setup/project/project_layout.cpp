@@ -250,8 +250,8 @@ ProjectLayout FindProject(const QString& rootPath, const QString& webIndex)
     if (!layout.android && !layout.ios && !layout.web && !layout.expo)
         throw SplashError(Words("\"%1\" holds no app platform that Quorrin knows: it looked for "
                                          "android/app/src/main/AndroidManifest.xml, app/src/main/AndroidManifest.xml, "
-                                         "an .xcodeproj under ios/ or at the top, and index.html at the top or in "
-                                         "src/, public/, web/ or www/.")
+                                         "an .xcodeproj under ios/ or at the top, index.html at the top or in "
+                                         "src/, public/, web/ or www/, and an Expo app's package.json and app.json.")
                               .arg(Native(rootPath)));
     return layout;
 }
