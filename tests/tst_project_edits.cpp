@@ -101,22 +101,28 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("contents"); // "link:" + target makes a link
         QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("fixture");
         const QString styles = QStringLiteral("android/app/src/main/res/values/styles.xml");
         QTest::newRow("a picture replaced by hand")
             << true << "android/app/src/main/res/drawable-xxhdpi/quorrin_splash_icon.png" << QByteArray("my own icon")
-            << "\"android/app/src/main/res/drawable-xxhdpi/quorrin_splash_icon.png\" was changed since Quorrin wrote it";
+            << "\"android/app/src/main/res/drawable-xxhdpi/quorrin_splash_icon.png\" was changed since Quorrin wrote it"
+            << QStringLiteral("capacitor");
         QTest::newRow("a theme of Quorrin's changed by hand")
             << true << "ios/App/App/Assets.xcassets/QuorrinSplashBackground.colorset/Contents.json"
-            << QByteArray("{\"colors\": []}") << "QuorrinSplashBackground.colorset/Contents.json\" was changed";
+            << QByteArray("{\"colors\": []}") << "QuorrinSplashBackground.colorset/Contents.json\" was changed" << QStringLiteral("capacitor");
         QTest::newRow("a record naming another file")
-            << true << ".quorrin/project.json" << QByteArray("package.json") << "names \"package.json\", which is no file";
-        QTest::newRow("a page in UTF-16") << false << "index.html" << QByteArray("\xff\xfe<\0h\0", 6) << "UTF-16";
+            << true << ".quorrin/project.json" << QByteArray("package.json") << "names \"package.json\", which is no file"
+            << QStringLiteral("capacitor");
+        QTest::newRow("a page in UTF-16")
+            << false << "index.html" << QByteArray("\xff\xfe<\0h\0", 6) << "UTF-16" << QStringLiteral("capacitor");
         QTest::newRow("styles that are a link") << false << styles << QByteArray("link:shared-styles.xml")
-                                                << "is a symbolic link";
+                                                << "is a symbolic link" << QStringLiteral("capacitor");
         QTest::newRow("an Info.plist outside the project")
             << false << "ios/App/App.xcodeproj/project.pbxproj"
             << QByteArray("replace:INFOPLIST_FILE = App/Info.plist;\nINFOPLIST_FILE = ../../../outside/Info.plist;")
-            << "outside the project";
+            << "outside the project" << QStringLiteral("capacitor");
+        QTest::newRow("an Expo app's app.json that is a link")
+            << false << "app.json" << QByteArray("link:shared-app.json") << "is a symbolic link" << QStringLiteral("expo-cng");
     }
 
     void refused()
@@ -125,8 +131,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, contents);
         QFETCH(QString, named);
+        QFETCH(QString, fixture);
         QTemporaryDir dir;
-        const QString project = Template(QStringLiteral("capacitor"), dir.path());
+        const QString project = Template(fixture, dir.path());
         const QStringList first{"--main", kLogo, "--background-color", "#203040"};
         if (afterRun)
             QCOMPARE(Quorrin(QStringList{"--project", project} + first).code, 0);

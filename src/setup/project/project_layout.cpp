@@ -43,9 +43,11 @@ QString ReadText(const QDir& root, const QString& path)
     return QString::fromUtf8(file.data);
 }
 
+// A link is followed here: an app.json that is a link is found, and then
+// refused by the wiring with the reason, never taken for no app at all.
 QJsonObject JsonObjectOf(const QDir& root, const QString& path)
 {
-    if (!IsFile(root, path))
+    if (!QFileInfo(root.filePath(path)).isFile())
         return QJsonObject();
     return QJsonDocument::fromJson(ReadText(root, path).toUtf8()).object();
 }
