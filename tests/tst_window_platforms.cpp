@@ -227,6 +227,9 @@ private slots:
         QCOMPARE(text.count(QChar(0x2060)), QStringLiteral("/tmp/a").size() - 1 + QStringLiteral("b/c.png").size() - 1);
         QCOMPARE(QString(text).remove(QChar(0x2060)), QString::fromUtf8("無法建立檔案「/tmp/a b/c.png」。"));
         QVERIFY(text.startsWith(QString::fromUtf8("無法建立檔案「/\u2060t")));
+        // Rich text's tags stay tags.
+        const QString help = QStringLiteral("<b>Quorrin</b> writes into <tt>res/</tt>.");
+        QCOMPARE(KeepPathsWhole(help), help);
     }
 
     // A project export cancelled while its pictures are made leaves the

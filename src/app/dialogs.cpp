@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -112,6 +113,9 @@ TDialogs::Unsaved TQtDialogs::AskUnsaved(QWidget* parent, const QString& text)
 
 QString KeepPathsWhole(const QString& text)
 {
+    if (Qt::mightBeRichText(text))
+        return text; // its tags' slashes are no paths; Help and About name none
+
     static const QRegularExpression path(
         QStringLiteral("[^\\s\"'\u300C\u300D\u201C\u201D\uFF0C\u3002\uFF1A\uFF1B\uFF08\uFF09()]*[/\\\\]"
                        "[^\\s\"'\u300C\u300D\u201C\u201D\uFF0C\u3002\uFF1A\uFF1B\uFF08\uFF09()]*"));

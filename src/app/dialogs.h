@@ -71,7 +71,7 @@ public:
 
 // text with every path in it kept on one line when a message wraps: a
 // word joiner (U+2060) between its characters, where Chinese text and a
-// path's slashes would otherwise allow a break.
+// path's slashes would otherwise allow a break. Rich text is left as it is.
 QString KeepPathsWhole(const QString& text);
 
 // The platform's own dialogs. The open dialogs start in the folder of the
