@@ -67,6 +67,10 @@ def main():
     write("stored-blocks.png", png(13, 7, 4, [zlib.compress(filtered(rgba, 4, [4, 3]), 0)]))
     write("data-after-rows.png", png(13, 7, 4, [zlib.compress(filtered(rgba, 4, [2]) + bytes(40))]))
     write("bytes-after-end.png", png(13, 7, 4, [data], tail=b"trailing bytes"))
+    # RGB rows are shorter than the pixels they become: a reader that
+    # unfilters in the pixels' memory must not overwrite rows still to come.
+    write("every-filter-rgb.png", png(13, 7, 3, [zlib.compress(filtered(pixels(13, 7, 3), 3, [0, 1, 2, 3, 4]))]))
+    write("wide-rgb.png", png(257, 33, 3, [zlib.compress(filtered(pixels(257, 33, 3), 3, [4, 2, 3, 1]))]))
     rgb = pixels(1, 300, 3)
     write("one-column-rgb.png", png(1, 300, 3, [zlib.compress(filtered(rgb, 3, [1, 2, 3, 4, 0]), 9)]))
     write("one-pixel.png", png(1, 1, 4, [zlib.compress(b"\x00\x10\x20\x30\x40")]))

@@ -88,13 +88,19 @@ QImage NewPicture(QSize size, qsizetype bytesPerLine)
 {
     if (bytesPerLine == 0)
         bytesPerLine = qsizetype(size.width()) * 4;
-    auto memory = std::make_unique<PictureMemory>(
-        AllocatePictureMemory(std::size_t(bytesPerLine) * std::size_t(size.height())));
-    QImage picture(memory->get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-                   FreePicture, memory.get());
+    return PictureOver(AllocatePictureMemory(std::size_t(bytesPerLine) * std::size_t(size.height())), size, bytesPerLine);
+}
+
+QImage PictureOver(PictureMemory memory, QSize size, qsizetype bytesPerLine)
+{
+    if (bytesPerLine == 0)
+        bytesPerLine = qsizetype(size.width()) * 4;
+    auto owned = std::make_unique<PictureMemory>(std::move(memory));
+    QImage picture(owned->get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+                   FreePicture, owned.get());
     if (picture.isNull())
         throw std::bad_alloc();
-    memory.release(); // the picture frees it
+    owned.release(); // the picture frees it
     return picture;
 }
 

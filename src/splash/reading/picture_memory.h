@@ -29,6 +29,10 @@ PictureMemory AllocatePictureMemory(std::size_t size);
 // bytesPerLine 0 means 4 * width. Throws std::bad_alloc.
 QImage NewPicture(QSize size, qsizetype bytesPerLine = 0);
 
+// The same over memory already allocated, which must hold the picture's
+// rows; the picture takes it over. Throws std::bad_alloc.
+QImage PictureOver(PictureMemory memory, QSize size, qsizetype bytesPerLine = 0);
+
 // Memory reused for one picture after another, of sizes that change: the
 // pages are mapped once, not cleared afresh by the kernel for each picture.
 class PictureBuffer {

@@ -13,6 +13,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -247,22 +248,29 @@ public:
             Damaged(Words("unknown filter method %1").arg(h.filter));
         const std::vector<std::uint8_t> compressed = PictureData(data);
 
-        const std::size_t filteredSize = (rowBytes + 1) * std::size_t(h.height);
+        const std::size_t lineBytes = rowBytes + 1; // with the filter byte
+        const std::size_t filteredSize = lineBytes * std::size_t(h.height);
         // Deflate packs at most 1032 bytes into one: data that cannot hold
         // the rows are refused before the rows are allocated.
         if (compressed.size() < filteredSize / 1032)
             throw SplashError(Words("The PNG picture data are damaged or cut short."));
-        // The rows and the picture side by side pass the limit for the
-        // largest pictures: the general reader makes them row by row.
-        if (qint64(filteredSize) + qint64(h.width) * h.height * 4 > kDecodeMemoryLimit)
+        // The rows are inflated into the picture's own memory, at its end,
+        // and unfiltered from the top: row y of the pixels never reaches the
+        // rows after y, which are still to be read (an RGB row is shorter
+        // than its pixels, and the slack at the start is exactly enough).
+        // A large logo takes its size in fresh memory once, not twice.
+        const std::size_t pictureBytes = std::size_t(h.width) * 4 * std::size_t(h.height);
+        const std::size_t memoryBytes = std::max(filteredSize, pictureBytes);
+        if (qint64(memoryBytes) > kDecodeMemoryLimit)
             return ReadWithQt(data);
-        const PictureMemory filtered = AllocatePictureMemory(filteredSize);
+        PictureMemory memory = AllocatePictureMemory(memoryBytes);
+        std::uint8_t* filtered = memory.get() + (memoryBytes - filteredSize);
         libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
         if (!decompressor)
             throw std::bad_alloc();
         std::size_t actual = 0;
         const libdeflate_result result = libdeflate_zlib_decompress(decompressor, compressed.data(), compressed.size(),
-                                                                    filtered.get(), filteredSize, &actual);
+                                                                    filtered, filteredSize, &actual);
         libdeflate_free_decompressor(decompressor);
         // A stream that holds more than the rows need is valid PNG; the
         // general decoder reads it, as libpng does.
@@ -271,13 +279,15 @@ public:
         if (result != LIBDEFLATE_SUCCESS || actual != filteredSize)
             throw SplashError(Words("The PNG picture data are damaged or cut short."));
 
-        QImage image = NewPicture(QSize(h.width, h.height));
-        std::vector<std::uint8_t> zeros(rowBytes, 0);
-        const std::uint8_t* previous = zeros.data();
+        QImage image = PictureOver(std::move(memory), QSize(h.width, h.height));
+        // The row being unfiltered and the one above it, unfiltered.
+        std::vector<std::uint8_t> lines(2 * lineBytes, 0);
+        std::uint8_t* current = lines.data();
+        std::uint8_t* previous = current + lineBytes;
         for (int y = 0; y < h.height; ++y) {
-            std::uint8_t* row = filtered.get() + std::size_t(y) * (rowBytes + 1);
-            Unfilter(row[0], row + 1, previous, rowBytes, bpp);
-            const std::uint8_t* p = row + 1;
+            std::memcpy(current, filtered + std::size_t(y) * lineBytes, lineBytes);
+            Unfilter(current[0], current + 1, previous + 1, rowBytes, bpp);
+            const std::uint8_t* p = current + 1;
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             if (bpp == 4) {
                 for (int x = 0; x < h.width; ++x, p += 4)
@@ -286,7 +296,7 @@ public:
                 for (int x = 0; x < h.width; ++x, p += 3)
                     out[x] = qRgb(p[0], p[1], p[2]);
             }
-            previous = row + 1;
+            std::swap(current, previous);
         }
         return image;
     }
