@@ -298,9 +298,6 @@ private slots:
         QVERIFY(qGreen(edge) < 200 && qGreen(edge) > 127);
     }
 
-    // At each step of a slider drag the preview holds the last picture while
-    // the next is made: that one must not change, and one let go of is
-    // drawn over rather than new memory taken.
     // A smooth background is the exact mean where it is reduced, a linear
     // blend where it is enlarged; by default it is sampled at the nearest pixel.
     void smoothBackground_data()
@@ -346,6 +343,11 @@ private slots:
         }
     }
 
+    // At each step of a slider drag the preview holds the last picture while
+    // the next is made: that one must not change, and one let go of is
+    // drawn over rather than new memory taken.
+    // An export's targets change size: the memory of a picture let go of
+    // takes the next one.
     void heldPicturesNeverChange()
     {
         SplashInputs inputs = SolidInputs();
@@ -359,11 +361,62 @@ private slots:
         QCOMPARE(held, copy);
 
         inputs.marginPercent = 40;
-        const QImage next = compositor.Render(target, inputs).image;
+        QImage next = compositor.Render(target, inputs).image;
         QCOMPARE(next.constBits(), dropped);
         QCOMPARE(held, copy);
         SplashCompositor fresh;
         QCOMPARE(next, fresh.Render(target, inputs).image);
+    }
+
+    // Each step takes a picture of a size and holds it ("+") or lets it go;
+    // held counts the pool's memory after the steps, in pixels: a picture let
+    // go of lends its memory to the next size, the best fitting first, and
+    // a pool whose pictures are all held leaves one to its holder.
+    void canvasPoolReusesMemory_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("afterRelease");
+        QTest::newRow("same size again") << 1 << "10x10 10x10" << 100 << 0;
+        QTest::newRow("smaller in a larger one's memory") << 1 << "20x10 10x10" << 200 << 0;
+        QTest::newRow("a larger one grows it") << 1 << "10x10 20x10" << 200 << 0;
+        QTest::newRow("a held one is not drawn over") << 2 << "10x10+ 10x10" << 200 << 100;
+        QTest::newRow("the best fit of two") << 2 << "40x10+ 10x10+ drop 10x5+ 40x10" << 500 << 100;
+        QTest::newRow("the largest grows") << 2 << "40x10+ 10x10+ drop 50x10" << 600 << 0;
+        QTest::newRow("all held") << 2 << "10x10+ 20x10+ 30x10+" << 500 << 500;
+    }
+
+    void canvasPoolReusesMemory()
+    {
+        QFETCH(int, kept);
+        QFETCH(QString, steps);
+        QFETCH(int, held);
+        QFETCH(int, afterRelease);
+        CanvasPool pool(kept);
+        std::vector<QImage> holding;
+        QRgb colour = 1;
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"drop") {
+                holding.clear();
+                continue;
+            }
+            const QStringList sides = QString(step).remove(u'+').split(u'x');
+            const QSize size(sides[0].toInt(), sides[1].toInt());
+            QImage& picture = pool.Take(size);
+            QCOMPARE(picture.size(), size);
+            picture.fill(0xFF000000u | ++colour); // drawn into where it is, no copy made
+            QVERIFY(picture.isDetached());
+            if (step.endsWith(u'+'))
+                holding.push_back(picture);
+        }
+        QCOMPARE(pool.HeldBytes(), std::size_t(held) * 4);
+        QSet<QRgb> colours; // no held picture was drawn over
+        for (const QImage& picture : holding)
+            colours.insert(picture.pixel(picture.width() - 1, picture.height() - 1));
+        QCOMPARE(colours.size(), holding.size());
+        pool.ReleaseUnused();
+        QCOMPARE(pool.HeldBytes(), std::size_t(afterRelease) * 4);
     }
 
     // A new logo frees the copies made of the previous one, drawn or not.

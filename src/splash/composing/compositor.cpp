@@ -256,23 +256,10 @@ SplashPicture SplashCompositor::Render(const TSplash& target, const SplashInputs
     if (size.isEmpty())
         return picture;
     QImage* canvas = nullptr;
-    for (QImage& kept : canvases_) {
-        if (!kept.isDetached())
-            continue; // somebody holds it: it must not change
-        if (kept.size() == size)
-            canvas = &kept; // draw it over
-        else
-            kept = QImage(); // of no more use: no memory is held for it
-    }
-    if (!canvas) {
-        canvas = &canvases_[nextCanvas_];
-        nextCanvas_ = 1 - nextCanvas_;
-        *canvas = QImage(); // its memory goes before more is taken
-        try {
-            *canvas = NewPicture(size);
-        } catch (const std::bad_alloc&) {
-            throw SplashError(QStringLiteral("Bitmap size too big."));
-        }
+    try {
+        canvas = &canvases_.Take(size);
+    } catch (const std::bad_alloc&) {
+        throw SplashError(QStringLiteral("Bitmap size too big."));
     }
     picture.mainImageRect = RenderInto(target, inputs, *canvas);
     picture.image = *canvas;

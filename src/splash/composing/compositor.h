@@ -93,6 +93,10 @@ public:
     // makes what it needs).
     void ReleaseCopies();
 
+    // Frees the memory of the pictures Render made that nobody holds any
+    // more, kept until now for the next renders.
+    void ReleaseCanvases() { canvases_.ReleaseUnused(); }
+
     // The target's picture size, 0 for a side of 0 or less. Throws
     // SplashError("Bitmap size too big.") for a side above kMaxBitmapSize.
     static QSize PictureSize(const TSplash& target);
@@ -149,11 +153,11 @@ private:
     std::vector<MainImageLevel> levels_; // level 0 is the main image; each next one half as large
     ReducedMainImageCache reduced_;
     std::shared_ptr<SharedReduction> shared_; // when set, the reduced main image's memory
-    // The last pictures Render made. One the caller let go of is drawn over
-    // again rather than a new one taken: at each step of a slider drag the
-    // preview holds the last picture while the next is made.
-    QImage canvases_[2];
-    int nextCanvas_ = 0;
+    // The pictures Render made. One the caller let go of is drawn over again
+    // rather than a new one taken: at each step of a slider drag the preview
+    // holds the last picture while the next is made, and an export's
+    // pictures wait for their encoders.
+    CanvasPool canvases_{2};
 };
 
 } // namespace quorrin

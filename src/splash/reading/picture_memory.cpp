@@ -131,6 +131,62 @@ void PictureBuffer::Release()
     capacity_ = 0;
 }
 
+QImage& CanvasPool::Take(QSize size)
+{
+    const std::size_t bytes = std::size_t(std::max(0, size.width())) * 4 * std::size_t(std::max(0, size.height()));
+    Slot* chosen = nullptr;
+    // A free picture of that size; else the free memory that fits it best:
+    // the smallest that holds it, or the largest, which then grows.
+    for (Slot& slot : slots_) {
+        if (!slot.Free())
+            continue;
+        if (!slot.picture.isNull() && slot.picture.size() == size)
+            return slot.picture;
+        const std::size_t best = chosen ? chosen->capacity : 0;
+        const bool fits = slot.capacity >= bytes;
+        if (!chosen || (fits && (best < bytes || slot.capacity < best)) || (!fits && best < bytes && slot.capacity > best))
+            chosen = &slot;
+    }
+    if (!chosen && int(slots_.size()) < kept_)
+        chosen = &slots_.emplace_back();
+    if (!chosen) {
+        // Every picture is held: one is left to its holder with its memory.
+        chosen = &slots_[nextLet_ % slots_.size()];
+        nextLet_ = (nextLet_ + 1) % slots_.size();
+        *chosen = Slot();
+    }
+    chosen->picture = QImage(); // lets go of the memory when nobody else holds it
+    if (chosen->capacity < bytes || chosen->memory.use_count() != 1) {
+        chosen->memory.reset(); // the old memory goes before more is taken
+        chosen->capacity = 0;
+        chosen->memory = std::make_shared<PictureMemory>(AllocatePictureMemory(bytes));
+        chosen->capacity = bytes;
+    }
+    auto owner = std::make_unique<std::shared_ptr<PictureMemory>>(chosen->memory);
+    QImage picture(chosen->memory->get(), size.width(), size.height(), qsizetype(size.width()) * 4,
+                   QImage::Format_ARGB32_Premultiplied,
+                   [](void* memory) { delete static_cast<std::shared_ptr<PictureMemory>*>(memory); }, owner.get());
+    if (picture.isNull())
+        throw std::bad_alloc();
+    owner.release(); // the picture lets go of it
+    chosen->picture = picture;
+    return chosen->picture;
+}
+
+void CanvasPool::ReleaseUnused()
+{
+    std::erase_if(slots_, [](const Slot& slot) { return slot.Free(); });
+    nextLet_ = 0;
+}
+
+std::size_t CanvasPool::HeldBytes() const
+{
+    std::size_t held = 0;
+    for (const Slot& slot : slots_)
+        held += slot.capacity;
+    return held;
+}
+
 bool IsOpaque(const QImage& picture)
 {
     const int width = picture.width();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quorrin {
 
@@ -54,6 +55,48 @@ public:
 private:
     PictureMemory memory_;
     std::size_t capacity_ = 0;
+};
+
+// Pictures drawn one after another, of sizes that change, over memory kept
+// from one to the next: a picture the caller let go of is drawn over again,
+// and its memory takes the next size, rather than a new one being mapped and
+// cleared by the kernel. At most a given number of pictures' memory is
+// kept; a picture still held when more are needed keeps its own memory
+// until it is let go of. A copy of a pool starts empty.
+class CanvasPool {
+public:
+    explicit CanvasPool(int kept) : kept_(kept) {}
+    CanvasPool(const CanvasPool& other) : kept_(other.kept_) {}
+    CanvasPool& operator=(const CanvasPool& other)
+    {
+        slots_.clear();
+        kept_ = other.kept_;
+        return *this;
+    }
+
+    // A premultiplied ARGB32 picture of size that nobody else holds, its
+    // pixels undefined: drawn into through this reference, it stays
+    // unshared until the caller copies it. The same size as a free picture
+    // gives that picture back. Valid until the next call. Throws
+    // std::bad_alloc.
+    QImage& Take(QSize size);
+
+    // Frees the memory of every picture nobody else holds.
+    void ReleaseUnused();
+
+    // The memory the pool keeps, in bytes (a held picture's included).
+    std::size_t HeldBytes() const;
+
+private:
+    struct Slot {
+        std::shared_ptr<PictureMemory> memory; // and each picture over it
+        std::size_t capacity = 0;
+        QImage picture;
+        bool Free() const { return picture.isNull() || picture.isDetached(); }
+    };
+    int kept_;
+    std::vector<Slot> slots_;
+    std::size_t nextLet_ = 0; // the slot that lets its picture go when all are held
 };
 
 // Converts a picture to premultiplied ARGB32, the working format of every
