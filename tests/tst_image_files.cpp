@@ -95,8 +95,10 @@ QByteArray Chunk(const QByteArray& type, const QByteArray& body)
 struct PngBuilder {
     int compression = 0;
     int filter = 0;
+    int depth = 8; // 16: each sample of rows is given as 257 times its value
     QByteArray rows = QByteArray("\0\xFF\0\0\xFF\0\xFF\0\xFF\0\0\0\xFF\xFF\x80\x80\x80\xFF", 18);
     QByteArray extraData;   // more bytes in the zlib stream than the rows need
+    QByteArray colourChunks; // before the data
     QByteArray extraChunks; // before IEND
     bool badHeaderCrc = false;
     bool badDataCrc = false;
@@ -106,17 +108,24 @@ struct PngBuilder {
         QByteArray header(13, '\0');
         qToBigEndian(quint32(2), header.data());
         qToBigEndian(quint32(2), header.data() + 4);
-        header[8] = 8;
+        header[8] = char(depth);
         header[9] = 6;
         header[10] = char(compression);
         header[11] = char(filter);
         QByteArray ihdr = Chunk("IHDR", header);
         if (badHeaderCrc)
             ihdr[ihdr.size() - 1] = char(ihdr[ihdr.size() - 1] ^ 1);
-        QByteArray idat = Chunk("IDAT", qCompress(rows + extraData).mid(4)); // qCompress: length, then zlib
+        QByteArray data = rows;
+        if (depth == 16) { // rows of 2 pixels and a filter byte
+            data.clear();
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                data.append(i % 9 == 0 ? QByteArray(1, rows[i]) : QByteArray(2, rows[i]));
+        }
+        QByteArray idat = Chunk("IDAT", qCompress(data + extraData).mid(4)); // qCompress: length, then zlib
         if (badDataCrc)
             idat[idat.size() - 1] = char(idat[idat.size() - 1] ^ 1);
-        return QByteArray("\x89PNG\r\n\x1a\n", 8) + ihdr + idat + extraChunks + Chunk("IEND", QByteArray());
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + ihdr + colourChunks + idat + extraChunks
+               + Chunk("IEND", QByteArray());
     }
 };
 
@@ -584,6 +593,47 @@ private slots:
         const QImage loaded = LoadPicture(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(loaded.size(), expected.size());
         QVERIFY(loaded == expected);
+    }
+
+    // sRGB's own gamma and primaries, as many programs write sRGB pictures,
+    // are sRGB at 8 and 16 bits alike; another gamma is converted at both.
+    void pngGammaAtEveryDepth_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QByteArray>("chunks");
+        QTest::addColumn<bool>("asWritten");
+        QByteArray srgbPrimaries(32, '\0');
+        const quint32 primaries[8] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+        for (int i = 0; i < 8; ++i)
+            qToBigEndian(primaries[i], srgbPrimaries.data() + 4 * i);
+        QByteArray srgbGamma(4, '\0'), linear(4, '\0');
+        qToBigEndian(quint32(45455), srgbGamma.data());
+        qToBigEndian(quint32(100000), linear.data());
+        const QByteArray srgb = Chunk("gAMA", srgbGamma) + Chunk("cHRM", srgbPrimaries);
+        for (const int depth : {8, 16}) {
+            const QByteArray bits = QByteArray::number(depth) + " bits";
+            QTest::newRow(bits + ", no colour chunks") << depth << QByteArray() << true;
+            QTest::newRow(bits + ", sRGB's gamma and primaries") << depth << srgb << true;
+            QTest::newRow(bits + ", linear gamma") << depth << Chunk("gAMA", linear) << false;
+        }
+    }
+
+    void pngGammaAtEveryDepth()
+    {
+        QFETCH(int, depth);
+        QFETCH(QByteArray, chunks);
+        QFETCH(bool, asWritten);
+        PngBuilder png;
+        png.depth = depth;
+        png.rows = QByteArray("\0\x0A\x0A\x0A\xFF\x28\x50\x78\xFF\0\xC8\x1E\x05\xFF\x01\x02\x03\xFF", 18);
+        png.colourChunks = chunks;
+        QTemporaryDir dir;
+        const QImage image = LoadPicture(Write(dir, QStringLiteral("gamma.png"), png.Build()));
+        const QRgb written[4] = {qRgb(10, 10, 10), qRgb(40, 80, 120), qRgb(200, 30, 5), qRgb(1, 2, 3)};
+        int same = 0;
+        for (int i = 0; i < 4; ++i)
+            same += image.pixel(i % 2, i / 2) == written[i];
+        QCOMPARE(same, asWritten ? 4 : 0);
     }
 
     // A picture in another colour space comes out in the sRGB colours it

@@ -43,9 +43,9 @@ def filtered(rows, channels, filters):
     return out
 
 
-def png(width, height, channels, idat_chunks, before=b"", after=b"", tail=b""):
+def png(width, height, channels, idat_chunks, before=b"", after=b"", tail=b"", depth=8):
     colour = 6 if channels == 4 else 2
-    header = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0))
+    header = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0))
     return (b"\x89PNG\r\n\x1a\n" + header + before + b"".join(chunk(b"IDAT", c) for c in idat_chunks) + after
             + chunk(b"IEND", b"") + tail)
 
@@ -71,6 +71,14 @@ def main():
     # unfilters in the pixels' memory must not overwrite rows still to come.
     write("every-filter-rgb.png", png(13, 7, 3, [zlib.compress(filtered(pixels(13, 7, 3), 3, [0, 1, 2, 3, 4]))]))
     write("wide-rgb.png", png(257, 33, 3, [zlib.compress(filtered(pixels(257, 33, 3), 3, [4, 2, 3, 1]))]))
+    # 16 bits a channel: every filter over 8- and 6-byte pixels, and alphas
+    # from 0 to 65535, reduced to 8 bits as Qt reduces them.
+    rgba16 = pixels(61, 9, 8)
+    rgba16[0][0] = bytes([0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF])
+    rgba16[0][1] = bytes([0xFF, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x00, 0x00])
+    write("every-filter-rgba16.png", png(61, 9, 4, [zlib.compress(filtered(rgba16, 8, [0, 1, 2, 3, 4]))], depth=16))
+    write("every-filter-rgb16.png",
+          png(61, 9, 3, [zlib.compress(filtered(pixels(61, 9, 6), 6, [4, 3, 2, 1, 0]))], depth=16))
     rgb = pixels(1, 300, 3)
     write("one-column-rgb.png", png(1, 300, 3, [zlib.compress(filtered(rgb, 3, [1, 2, 3, 4, 0]), 9)]))
     write("one-pixel.png", png(1, 1, 4, [zlib.compress(b"\x00\x10\x20\x30\x40")]))

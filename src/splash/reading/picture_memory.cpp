@@ -84,6 +84,19 @@ PictureMemory AllocatePictureMemory(std::size_t size)
     return PictureMemory(static_cast<std::uint8_t*>(memory));
 }
 
+void ShrinkPictureMemory(PictureMemory& memory, std::size_t size)
+{
+#if defined(__linux__)
+    std::size_t& mapped = memory.get_deleter().mapped;
+    const std::size_t kept = std::max(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
+    if (mapped > kept && munmap(memory.get() + kept, mapped - kept) == 0)
+        mapped = kept;
+#else
+    Q_UNUSED(memory);
+    Q_UNUSED(size);
+#endif
+}
+
 QImage NewPicture(QSize size, qsizetype bytesPerLine)
 {
     if (bytesPerLine == 0)

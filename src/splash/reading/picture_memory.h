@@ -26,6 +26,10 @@ using PictureMemory = std::unique_ptr<std::uint8_t[], PictureMemoryFree>;
 // Throws std::bad_alloc.
 PictureMemory AllocatePictureMemory(std::size_t size);
 
+// Gives back to the system what lies past the first size bytes of such
+// memory, where it can (whole huge pages of a mapping).
+void ShrinkPictureMemory(PictureMemory& memory, std::size_t size);
+
 // A premultiplied ARGB32 picture over such memory, freed with the picture.
 // bytesPerLine 0 means 4 * width. Throws std::bad_alloc.
 QImage NewPicture(QSize size, qsizetype bytesPerLine = 0);

@@ -1,6 +1,6 @@
-// The common PNG files, 8 bits per channel RGB or RGBA without interlacing,
-// decoded straight into the compositor's premultiplied format with
-// libdeflate: a large logo loads several times faster than through a
+// The common PNG files, RGB or RGBA at 8 or 16 bits a channel without
+// interlacing, decoded straight into the compositor's premultiplied format
+// with libdeflate: a large logo loads several times faster than through a
 // general decoder and a conversion. Other PNG files go to Qt's reader.
 #include "byte_reader.h"
 #include "picture_decoder.h"
@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QRgba64>
 #include <QtEndian>
 
 #include <libdeflate.h>
@@ -35,6 +36,7 @@ struct PngHeader {
     int filter = 0;
     int interlace = 0;
     int channels() const { return colourType == 6 ? 4 : 3; }
+    int bytesPerPixel() const { return channels() * (bitDepth / 8); }
 };
 
 PngHeader ReadHeader(QByteArrayView data)
@@ -139,6 +141,34 @@ void Unfilter(int type, std::uint8_t* row, const std::uint8_t* previous, std::si
     }
 }
 
+std::uint16_t Sample16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+
+// One unfiltered row as premultiplied pixels. 16-bit samples are reduced as
+// Qt converts its 16-bit pictures (premultiplied at 16 bits, then rounded),
+// so that a logo shows the same pixels whichever reader takes it.
+void ToPixels(const std::uint8_t* p, const PngHeader& h, QRgb* out)
+{
+    const int width = h.width;
+    if (h.bitDepth == 16 && h.colourType == 6) {
+        for (int x = 0; x < width; ++x, p += 8)
+            out[x] = QRgba64::fromRgba64(Sample16(p), Sample16(p + 2), Sample16(p + 4), Sample16(p + 6))
+                         .premultiplied()
+                         .toArgb32();
+    } else if (h.bitDepth == 16) {
+        for (int x = 0; x < width; ++x, p += 6)
+            out[x] = QRgba64::fromRgba64(Sample16(p), Sample16(p + 2), Sample16(p + 4), 65535).toArgb32();
+    } else if (h.colourType == 6) {
+        for (int x = 0; x < width; ++x, p += 4)
+            out[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+    } else {
+        for (int x = 0; x < width; ++x, p += 3)
+            out[x] = qRgb(p[0], p[1], p[2]);
+    }
+}
+
 // What the chunks before the picture data say about reading its colours:
 // PNG keeps them all there. Damage is left for Read to report.
 struct ColourChunks {
@@ -222,11 +252,11 @@ public:
         if (data.size() < 33 || std::memcmp(data.data(), kSignature, 8) != 0)
             return false;
         const PngHeader h = ReadHeader(data);
-        // Palettes, grey, 16 bits, interlacing and colour keys are Qt's, and
+        // Palettes, grey, interlacing and colour keys are Qt's, and
         // so are pictures in a colour space of their own (an ICC profile, or
         // primaries or a gamma without an sRGB chunk), which are converted.
         const ColourChunks chunks = ReadColourChunks(data);
-        return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6) && h.interlace == 0
+        return (h.bitDepth == 8 || h.bitDepth == 16) && (h.colourType == 2 || h.colourType == 6) && h.interlace == 0
                && !chunks.transparency && SrgbColours(chunks) && h.width > 0 && h.height > 0;
     }
 
@@ -239,7 +269,7 @@ public:
     QImage Read(QByteArrayView data, QSize) const override
     {
         const PngHeader h = ReadHeader(data);
-        const int bpp = h.channels();
+        const int bpp = h.bytesPerPixel();
         const std::size_t rowBytes = std::size_t(h.width) * std::size_t(bpp);
 
         if (h.compression != 0)
@@ -256,9 +286,9 @@ public:
             throw SplashError(Words("The PNG picture data are damaged or cut short."));
         // The rows are inflated into the picture's own memory, at its end,
         // and unfiltered from the top: row y of the pixels never reaches the
-        // rows after y, which are still to be read (an RGB row is shorter
-        // than its pixels, and the slack at the start is exactly enough).
-        // A large logo takes its size in fresh memory once, not twice.
+        // rows after y, which are still to be read (an 8-bit RGB row is
+        // shorter than its pixels, and the slack at the start is exactly
+        // enough). A large logo takes its size in fresh memory once, not twice.
         const std::size_t pictureBytes = std::size_t(h.width) * 4 * std::size_t(h.height);
         const std::size_t memoryBytes = std::max(filteredSize, pictureBytes);
         if (qint64(memoryBytes) > kDecodeMemoryLimit)
@@ -279,7 +309,6 @@ public:
         if (result != LIBDEFLATE_SUCCESS || actual != filteredSize)
             throw SplashError(Words("The PNG picture data are damaged or cut short."));
 
-        QImage image = PictureOver(std::move(memory), QSize(h.width, h.height));
         // The row being unfiltered and the one above it, unfiltered.
         std::vector<std::uint8_t> lines(2 * lineBytes, 0);
         std::uint8_t* current = lines.data();
@@ -287,18 +316,11 @@ public:
         for (int y = 0; y < h.height; ++y) {
             std::memcpy(current, filtered + std::size_t(y) * lineBytes, lineBytes);
             Unfilter(current[0], current + 1, previous + 1, rowBytes, bpp);
-            const std::uint8_t* p = current + 1;
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-            if (bpp == 4) {
-                for (int x = 0; x < h.width; ++x, p += 4)
-                    out[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
-            } else {
-                for (int x = 0; x < h.width; ++x, p += 3)
-                    out[x] = qRgb(p[0], p[1], p[2]);
-            }
+            ToPixels(current + 1, h, reinterpret_cast<QRgb*>(memory.get() + std::size_t(y) * std::size_t(h.width) * 4));
             std::swap(current, previous);
         }
-        return image;
+        ShrinkPictureMemory(memory, pictureBytes); // 16-bit rows took twice the picture
+        return PictureOver(std::move(memory), QSize(h.width, h.height));
     }
 };
 
