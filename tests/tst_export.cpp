@@ -90,6 +90,61 @@ private slots:
         QCOMPARE(file, rendered.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // A picture is written RGB only when its inputs make it opaque, in the
+    // window's export as in the command line's; the background changes from
+    // one target to the next, as when the user picks another during the
+    // window's export.
+    void alphaFollowsTheInputs()
+    {
+        QImage clear(8, 8, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        QImage solid(8, 8, QImage::Format_RGB32);
+        solid.fill(qRgb(20, 40, 60));
+        struct Step {
+            QImage background;
+            SplashInputs::Shape shape;
+            QImage::Format written;
+        };
+        const std::vector<Step> steps = {
+            {solid, SplashInputs::Shape::Whole, QImage::Format_RGB32},
+            {clear, SplashInputs::Shape::Whole, QImage::Format_ARGB32},
+            {solid, SplashInputs::Shape::Circle, QImage::Format_ARGB32},
+            {solid, SplashInputs::Shape::Whole, QImage::Format_RGB32},
+        };
+        SplashAry targets;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            targets.append(TSplash{{int(40 + i), 30}, false});
+        const auto inputsFor = [&](std::size_t i) {
+            SplashInputs inputs = BuiltinInputs();
+            inputs.background = steps[i].background;
+            inputs.shape = steps[i].shape;
+            return inputs;
+        };
+
+        QTemporaryDir window;
+        SplashCompositor compositor;
+        ExportHooks hooks;
+        std::size_t next = 0;
+        hooks.inputs = [&] { return inputsFor(next++); };
+        ExportSplashes(targets, window.path(), compositor, hooks);
+
+        QTemporaryDir commandLine;
+        ExportSettings settings;
+        QList<ExportItem> items;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const InputKey key{InputRole(i), Appearance::Light}; // a set of its own
+            settings.inputSets[key] = inputsFor(i);
+            items += FlatExportItems({targets[qsizetype(i)]}, key);
+        }
+        ExportItems(items, commandLine.path(), settings);
+
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const QString& folder : {window.path(), commandLine.path()}) {
+                const QImage image(QDir(folder).filePath(SplashFileName(targets[qsizetype(i)])));
+                QCOMPARE(image.format(), steps[i].written);
+            }
+    }
+
     void equalLinesShareOneFile()
     {
         QTemporaryDir dir;

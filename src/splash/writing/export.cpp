@@ -217,20 +217,13 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
     qint64 memoryInUse = 0;
     bool stop = false;
 
-    // Which sets' pictures are opaque whatever is drawn on them: an opaque
-    // background, cut to no shape. Their pictures are not scanned for it.
+    // Which sets' pictures are opaque whatever is drawn on them: they are not
+    // scanned for it.
     std::vector<bool> opaqueSet(sets.size(), false);
     {
-        QMap<qint64, bool> opaqueBackground;
-        for (std::size_t set = 0; set < sets.size(); ++set) {
-            const SplashInputs& inputs = *sets[set];
-            if (inputs.shape != SplashInputs::Shape::Whole)
-                continue;
-            const qint64 key = inputs.background.cacheKey();
-            if (!opaqueBackground.contains(key))
-                opaqueBackground.insert(key, !inputs.background.isNull() && IsOpaque(ToWorkingFormat(inputs.background)));
-            opaqueSet[set] = opaqueBackground.value(key);
-        }
+        OpaqueInputs opaque;
+        for (std::size_t set = 0; set < sets.size(); ++set)
+            opaqueSet[set] = opaque.Opaque(*sets[set]);
     }
 
     // The reduced copies of each main image are made once, here, and shared.
@@ -303,12 +296,10 @@ StagedFiles StageItems(const QList<ExportItem>& allItems, TreeWriter& writer, co
                 const std::size_t set = setOf[std::size_t(index)];
                 state.compositors[set].RenderInto(item.target, *sets[set], canvas);
                 result.exported.warnings = NinePatchWarnings(item.target, canvas); // before the encoder filters it
-                PngEncoder::Alpha alpha = AlphaFor(item);
-                if (alpha == PngEncoder::Alpha::Auto && opaqueSet[set])
-                    alpha = PngEncoder::Alpha::Drop;
                 WriteItem(item, writer,
-                          IsJpegPath(item.relativePath) ? state.jpeg.Encode(canvas, settings.jpegQuality)
-                                                        : state.encoder.EncodeInPlace(canvas, alpha),
+                          IsJpegPath(item.relativePath)
+                              ? state.jpeg.Encode(canvas, settings.jpegQuality)
+                              : state.encoder.EncodeInPlace(canvas, AlphaFor(item, opaqueSet[set])),
                           result);
             } catch (...) {
                 result.error = std::current_exception();

@@ -50,9 +50,22 @@ void WriteItem(const ExportItem& item, TreeWriter& writer, QByteArrayView png, I
     result.exported.bytes = png.size();
 }
 
-PngEncoder::Alpha AlphaFor(const ExportItem& item)
+bool OpaqueInputs::Opaque(const SplashInputs& inputs)
 {
-    return item.target.Is9patch || item.keepAlpha ? PngEncoder::Alpha::Keep : PngEncoder::Alpha::Auto;
+    if (inputs.shape != SplashInputs::Shape::Whole || inputs.background.isNull())
+        return false;
+    const qint64 key = inputs.background.cacheKey();
+    const auto known = backgrounds_.constFind(key);
+    if (known != backgrounds_.constEnd())
+        return *known;
+    return *backgrounds_.insert(key, IsOpaque(ToWorkingFormat(inputs.background)));
+}
+
+PngEncoder::Alpha AlphaFor(const ExportItem& item, bool knownOpaque)
+{
+    if (item.target.Is9patch || item.keepAlpha)
+        return PngEncoder::Alpha::Keep;
+    return knownOpaque ? PngEncoder::Alpha::Drop : PngEncoder::Alpha::Auto;
 }
 
 } // namespace quorrin

@@ -7,6 +7,7 @@
 #include "png_encoder.h"
 
 #include <QImage>
+#include <QMap>
 
 #include <condition_variable>
 #include <exception>
@@ -80,7 +81,20 @@ private:
 // Stages the item's data in writer, into result. Throws SplashError.
 void WriteItem(const ExportItem& item, TreeWriter& writer, QByteArrayView data, ItemResult& result);
 
-// Nine-patch pictures stay RGBA: Android's tools read their ring so.
-PngEncoder::Alpha AlphaFor(const ExportItem& item);
+// Whether the pictures made from inputs are opaque whatever is drawn on
+// them: an opaque background, cut to no shape. Each background is scanned
+// once; not thread-safe.
+class OpaqueInputs {
+public:
+    bool Opaque(const SplashInputs& inputs);
+
+private:
+    QMap<qint64, bool> backgrounds_; // by cacheKey
+};
+
+// How an item's picture is encoded: nine-patch pictures stay RGBA, as
+// Android's tools read their ring so; a picture known to be opaque is RGB
+// without a scan.
+PngEncoder::Alpha AlphaFor(const ExportItem& item, bool knownOpaque);
 
 } // namespace quorrin

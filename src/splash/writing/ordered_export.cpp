@@ -29,6 +29,7 @@ ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, Splash
     struct Job {
         qsizetype index;
         QImage picture;
+        bool opaque; // known from its inputs
     };
     std::mutex mutex;
     std::condition_variable changed;
@@ -66,7 +67,7 @@ ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, Splash
                 const ExportItem& item = items[job.index];
                 WriteItem(item, writer,
                           IsJpegPath(item.relativePath) ? jpeg->Encode(job.picture, hooks.jpegQuality)
-                                                        : encoder->Encode(job.picture, AlphaFor(item)),
+                                                        : encoder->Encode(job.picture, AlphaFor(item, job.opaque)),
                           result);
             } catch (...) {
                 result.error = std::current_exception();
@@ -92,6 +93,7 @@ ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, Splash
             WorkerPool::Finish(worker);
     };
 
+    OpaqueInputs opaqueInputs;
     qsizetype committed = 0;
     const auto failAt = [&](qsizetype index, const QImage& picture, std::exception_ptr error) {
         if (hooks.failed)
@@ -127,8 +129,11 @@ ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, Splash
                 return ExportEnd::Cancelled;
             }
             QImage picture;
+            bool opaque = false;
             try {
-                picture = compositor.Render(targets[i], hooks.inputs()).image;
+                const SplashInputs inputs = hooks.inputs();
+                picture = compositor.Render(targets[i], inputs).image;
+                opaque = opaqueInputs.Opaque(inputs);
                 if (picture.isNull())
                     throw EmptyPictureError();
             } catch (...) {
@@ -142,7 +147,7 @@ ExportEnd ExportSplashes(const SplashAry& targets, const QString& folder, Splash
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return queue.size() < maxWaiting; });
-                queue.push_back({i, picture});
+                queue.push_back({i, picture, opaque});
             }
             changed.notify_all();
             commitUpTo(i, false);
