@@ -1,6 +1,5 @@
 #include "compositor.h"
-#include "image_files.h"
-#include "splash_error.h"
+#include "picture_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,16 +9,9 @@
 #include <QtEndian>
 
 using namespace quorrin;
+using namespace quorrin::test;
 
 namespace {
-
-QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-}
 
 QByteArray Encoded(const QImage& image, const char* format)
 {
@@ -47,88 +39,6 @@ QByteArray BmpHeader(qint32 width, qint32 height)
     return bytes;
 }
 
-quint32 Crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A PNG whose header claims width x height pixels and holds none of them.
-QByteArray PngHeader(quint32 width, quint32 height)
-{
-    QByteArray chunk("IHDR");
-    chunk.append(13, '\0');
-    qToBigEndian(width, chunk.data() + 4);
-    qToBigEndian(height, chunk.data() + 8);
-    chunk[12] = 8; // bits per channel
-    chunk[13] = 6; // RGBA
-    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
-    bytes.append(4, '\0');
-    qToBigEndian(quint32(13), bytes.data() + 8);
-    bytes.append(chunk);
-    bytes.append(4, '\0');
-    qToBigEndian(Crc32(chunk), bytes.data() + bytes.size() - 4);
-    // An empty data chunk, where a reader stops reading the header.
-    bytes.append(4, '\0');
-    bytes.append("IDAT");
-    bytes.append(4, '\0');
-    qToBigEndian(Crc32("IDAT"), bytes.data() + bytes.size() - 4);
-    return bytes;
-}
-
-QByteArray Chunk(const QByteArray& type, const QByteArray& body)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(body.size()), chunk.data());
-    chunk.append(type).append(body).append(4, '\0');
-    qToBigEndian(Crc32(type + body), chunk.data() + chunk.size() - 4);
-    return chunk;
-}
-
-// A 2 x 2 RGBA PNG built chunk by chunk: header fields, the zlib stream of
-// the filtered rows and extra chunks before the end can be set at will.
-struct PngBuilder {
-    int compression = 0;
-    int filter = 0;
-    int depth = 8; // 16: each sample of rows is given as 257 times its value
-    QByteArray rows = QByteArray("\0\xFF\0\0\xFF\0\xFF\0\xFF\0\0\0\xFF\xFF\x80\x80\x80\xFF", 18);
-    QByteArray extraData;   // more bytes in the zlib stream than the rows need
-    QByteArray colourChunks; // before the data
-    QByteArray extraChunks; // before IEND
-    bool badHeaderCrc = false;
-    bool badDataCrc = false;
-
-    QByteArray Build() const
-    {
-        QByteArray header(13, '\0');
-        qToBigEndian(quint32(2), header.data());
-        qToBigEndian(quint32(2), header.data() + 4);
-        header[8] = char(depth);
-        header[9] = 6;
-        header[10] = char(compression);
-        header[11] = char(filter);
-        QByteArray ihdr = Chunk("IHDR", header);
-        if (badHeaderCrc)
-            ihdr[ihdr.size() - 1] = char(ihdr[ihdr.size() - 1] ^ 1);
-        QByteArray data = rows;
-        if (depth == 16) { // rows of 2 pixels and a filter byte
-            data.clear();
-            for (qsizetype i = 0; i < rows.size(); ++i)
-                data.append(i % 9 == 0 ? QByteArray(1, rows[i]) : QByteArray(2, rows[i]));
-        }
-        QByteArray idat = Chunk("IDAT", qCompress(data + extraData).mid(4)); // qCompress: length, then zlib
-        if (badDataCrc)
-            idat[idat.size() - 1] = char(idat[idat.size() - 1] ^ 1);
-        return QByteArray("\x89PNG\r\n\x1a\n", 8) + ihdr + colourChunks + idat + extraChunks
-               + Chunk("IEND", QByteArray());
-    }
-};
-
 // A JPEG 2000 codestream of side x side pixels in count 8-bit components,
 // with one empty tile: the header alone.
 QByteArray Jpeg2000Components(int count, quint32 side)
@@ -147,18 +57,6 @@ QByteArray Jpeg2000Components(int count, quint32 side)
     u16(0xFF90), u16(10), u16(0), u32(0), bytes.append("\x00\x01", 2); // SOT
     u16(0xFF93), u16(0xFFD9);                      // SOD, EOC
     return bytes;
-}
-
-QString Fixture(const QString& name)
-{
-    return QStringLiteral(QUORRIN_TEST_PICTURES "/") + name;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 // A Photoshop document of width x height pixels, 8 bits per channel, with
@@ -214,16 +112,6 @@ QByteArray Resource(quint16 id, const QByteArray& data)
     if (data.size() % 2)
         out.append('\0');
     return out;
-}
-
-QString Message(const std::function<void()>& load)
-{
-    try {
-        load();
-    } catch (const SplashError& error) {
-        return error.message() + u'|' + error.details();
-    }
-    return QString();
 }
 
 } // namespace
@@ -523,33 +411,6 @@ private slots:
             << "map.tga" << QByteArray::fromBase64("AAEKAADtAAEAAAAAIAAYACAIBgD3/wAAAPsAAAAAAAcgABgAIAiHAAAgABgAAAAACgAA")
             << QSize() << "ends before";
 
-        PngBuilder png;
-        QTest::newRow("PNG, plain") << "plain.png" << png.Build() << QSize(2, 2) << QString();
-        PngBuilder trailing;
-        trailing.extraData = QByteArray(100, '\0');
-        QTest::newRow("PNG, more data than rows") << "trailing.png" << trailing.Build() << QSize(2, 2) << QString();
-        PngBuilder headerCrc;
-        headerCrc.badHeaderCrc = true;
-        QTest::newRow("PNG, bad header CRC") << "crc.png" << headerCrc.Build() << QSize() << "";
-        PngBuilder dataCrc;
-        dataCrc.badDataCrc = true;
-        QTest::newRow("PNG, bad data CRC") << "crc.png" << dataCrc.Build() << QSize() << "";
-        PngBuilder filter;
-        filter.filter = 1;
-        QTest::newRow("PNG, filter method 1") << "filter.png" << filter.Build() << QSize() << "";
-        PngBuilder compression;
-        compression.compression = 1;
-        QTest::newRow("PNG, compression method 1") << "method.png" << compression.Build() << QSize() << "";
-        PngBuilder critical;
-        critical.extraChunks = Chunk("ABCD", QByteArray("x"));
-        QTest::newRow("PNG, unknown critical chunk") << "chunk.png" << critical.Build() << QSize() << "";
-        PngBuilder ancillary;
-        ancillary.extraChunks = Chunk("abCd", QByteArray("x"));
-        QTest::newRow("PNG, unknown ancillary chunk") << "chunk.png" << ancillary.Build() << QSize(2, 2) << QString();
-        PngBuilder mentionsSvg;
-        mentionsSvg.extraChunks = Chunk("tEXt", QByteArray("Comment\0<svg> drawn in a tool", 30));
-        QTest::newRow("PNG without extension mentioning <svg") << "picture" << mentionsSvg.Build() << QSize(2, 2)
-                                                               << QString();
     }
 
     void hostileFiles()
@@ -570,70 +431,6 @@ private slots:
             QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
                      qPrintable(text));
         }
-    }
-
-    // The fast PNG reader shows the same pixels as Qt's on files that are
-    // valid but put together unusually.
-    void oddPngsAsQtReadsThem_data()
-    {
-        QTest::addColumn<QString>("path");
-        const QDir odd(QStringLiteral(QUORRIN_TEST_PICTURES "/png-odd"));
-        const QStringList names = odd.entryList({QStringLiteral("*.png")}, QDir::Files);
-        QVERIFY(names.size() >= 8);
-        for (const QString& name : names)
-            QTest::newRow(qPrintable(name)) << odd.filePath(name);
-    }
-
-    void oddPngsAsQtReadsThem()
-    {
-        QFETCH(QString, path);
-        QImageReader reader(path, "png");
-        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QVERIFY2(!expected.isNull(), qPrintable(reader.errorString()));
-        const QImage loaded = LoadPicture(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(loaded.size(), expected.size());
-        QVERIFY(loaded == expected);
-    }
-
-    // sRGB's own gamma and primaries, as many programs write sRGB pictures,
-    // are sRGB at 8 and 16 bits alike; another gamma is converted at both.
-    void pngGammaAtEveryDepth_data()
-    {
-        QTest::addColumn<int>("depth");
-        QTest::addColumn<QByteArray>("chunks");
-        QTest::addColumn<bool>("asWritten");
-        QByteArray srgbPrimaries(32, '\0');
-        const quint32 primaries[8] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
-        for (int i = 0; i < 8; ++i)
-            qToBigEndian(primaries[i], srgbPrimaries.data() + 4 * i);
-        QByteArray srgbGamma(4, '\0'), linear(4, '\0');
-        qToBigEndian(quint32(45455), srgbGamma.data());
-        qToBigEndian(quint32(100000), linear.data());
-        const QByteArray srgb = Chunk("gAMA", srgbGamma) + Chunk("cHRM", srgbPrimaries);
-        for (const int depth : {8, 16}) {
-            const QByteArray bits = QByteArray::number(depth) + " bits";
-            QTest::newRow(bits + ", no colour chunks") << depth << QByteArray() << true;
-            QTest::newRow(bits + ", sRGB's gamma and primaries") << depth << srgb << true;
-            QTest::newRow(bits + ", linear gamma") << depth << Chunk("gAMA", linear) << false;
-        }
-    }
-
-    void pngGammaAtEveryDepth()
-    {
-        QFETCH(int, depth);
-        QFETCH(QByteArray, chunks);
-        QFETCH(bool, asWritten);
-        PngBuilder png;
-        png.depth = depth;
-        png.rows = QByteArray("\0\x0A\x0A\x0A\xFF\x28\x50\x78\xFF\0\xC8\x1E\x05\xFF\x01\x02\x03\xFF", 18);
-        png.colourChunks = chunks;
-        QTemporaryDir dir;
-        const QImage image = LoadPicture(Write(dir, QStringLiteral("gamma.png"), png.Build()));
-        const QRgb written[4] = {qRgb(10, 10, 10), qRgb(40, 80, 120), qRgb(200, 30, 5), qRgb(1, 2, 3)};
-        int same = 0;
-        for (int i = 0; i < 4; ++i)
-            same += image.pixel(i % 2, i / 2) == written[i];
-        QCOMPARE(same, asWritten ? 4 : 0);
     }
 
     // A picture in another colour space comes out in the sRGB colours it
