@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <functional>
@@ -44,6 +45,21 @@ inline QString Message(const std::function<void()>& load)
         return error.message() + u'|' + error.details();
     }
     return QString();
+}
+
+// Checks that the file at path loads at size, or, for an empty size, is
+// refused with a message that holds message.
+inline void CheckLoadsOrIsRefused(const QString& path, QSize size, const QString& message)
+{
+    QImage image;
+    const QString text = Message([&] { image = LoadPicture(path); });
+    if (size.isValid()) {
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(image.size(), size);
+    } else {
+        QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
+                 qPrintable(text));
+    }
 }
 
 inline quint32 Crc32(const QByteArray& bytes)

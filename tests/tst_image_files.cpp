@@ -410,7 +410,6 @@ private slots:
         QTest::newRow("TGA with an odd colour map")
             << "map.tga" << QByteArray::fromBase64("AAEKAADtAAEAAAAAIAAYACAIBgD3/wAAAPsAAAAAAAcgABgAIAiHAAAgABgAAAAACgAA")
             << QSize() << "ends before";
-
     }
 
     void hostileFiles()
@@ -420,17 +419,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = Write(dir, name, content);
-        if (size.isValid()) {
-            QImage image;
-            const QString text = Message([&] { image = LoadPicture(path); });
-            QVERIFY2(text.isEmpty(), qPrintable(text));
-            QCOMPARE(image.size(), size);
-        } else {
-            const QString text = Message([&path] { LoadPicture(path); });
-            QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
-                     qPrintable(text));
-        }
+        CheckLoadsOrIsRefused(Write(dir, name, content), size, message);
     }
 
     // A picture in another colour space comes out in the sRGB colours it

@@ -56,16 +56,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = Write(dir, name, content);
-        QImage image;
-        const QString text = Message([&] { image = LoadPicture(path); });
-        if (size.isValid()) {
-            QVERIFY2(text.isEmpty(), qPrintable(text));
-            QCOMPARE(image.size(), size);
-        } else {
-            QVERIFY2(text.startsWith(QStringLiteral("Loading bitmap failed (")) && text.contains(message),
-                     qPrintable(text));
-        }
+        CheckLoadsOrIsRefused(Write(dir, name, content), size, message);
     }
 
     // The fast PNG reader shows the same pixels as Qt's on files that are
