@@ -139,8 +139,10 @@ int main(int argc, char** argv)
             line[x] = qRgb((x / 16 + y / 24) % 256, (x * y / 5000) % 256, int(random.bounded(256)));
     }
     const QString logoPath = dir.filePath(QStringLiteral("logo.png"));
+    const QString deepLogoPath = dir.filePath(QStringLiteral("logo-16-bit.png"));
     const QString photoPath = dir.filePath(QStringLiteral("photo.jpg"));
     logo.save(logoPath);
+    logo.convertToFormat(QImage::Format_RGBA64).save(deepLogoPath); // as design tools write 16-bit logos
     photo.save(photoPath, "JPEG", 90);
 
     struct Workload {
@@ -150,6 +152,7 @@ int main(int argc, char** argv)
     };
     const std::vector<Workload> workloads = {
         {"export (a): 37 targets, 3000 px logo", {"--export", "@OUT@", "--main", logoPath}},
+        {"export (a), the logo at 16 bits", {"--export", "@OUT@", "--main", deepLogoPath}},
         {"--preset all --icons, logo and photo",
          {"--export", "@OUT@", "--preset", "all", "--icons", "--main", logoPath, "--background", photoPath}},
         {"Capacitor project with icons", {"--project", "@OUT@", "--icons", "--main", logoPath}, true},
