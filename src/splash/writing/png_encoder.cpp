@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include <new>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <new>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define QUORRIN_SSSE3_SHUFFLE 1
+#endif
 
 namespace quorrin {
 
@@ -34,10 +39,35 @@ std::uint8_t* PutCrc(std::uint8_t* out, const std::uint8_t* typeAndData, std::si
     return out + 4;
 }
 
+#if defined(QUORRIN_SSSE3_SHUFFLE)
+// Four pixels at a time, one byte shuffle each. Each store writes four
+// bytes past its pixels, into the next pixel's place: the last four pixels
+// and any after them are left to the caller.
+__attribute__((target("ssse3"))) int ToRgbSsse3(const QRgb* in, int width, std::uint8_t* out)
+{
+    // Little-endian ARGB32 is the bytes B, G, R, A.
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 5 <= width; x += 4, out += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+#endif
+
 // One row of opaque ARGB32 as RGB bytes.
 void ToRgb(const QRgb* in, int width, std::uint8_t* out)
 {
-    for (int x = 0; x < width; ++x, out += 3) {
+    int x = 0;
+#if defined(QUORRIN_SSSE3_SHUFFLE)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        x = ToRgbSsse3(in, width, out);
+        out += std::size_t(x) * 3;
+    }
+#endif
+    for (; x < width; ++x, out += 3) {
         const QRgb p = in[x];
         out[0] = std::uint8_t(qRed(p));
         out[1] = std::uint8_t(qGreen(p));
