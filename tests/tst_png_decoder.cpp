@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QRgba64>
 #include <QTest>
 
 using namespace quorrin;
@@ -121,6 +122,24 @@ private slots:
         for (int i = 0; i < 4; ++i)
             same += image.pixel(i % 2, i / 2) == written[i];
         QCOMPARE(same, asWritten ? 4 : 0);
+    }
+
+    // A 16-bit logo large enough to be read in memory mapped for it, which
+    // gives back the half its rows needed beyond the pixels.
+    void largeSixteenBitPicture()
+    {
+        QImage deep(1500, 900, QImage::Format_RGBA64);
+        for (int y = 0; y < deep.height(); ++y) {
+            auto* line = reinterpret_cast<QRgba64*>(deep.scanLine(y));
+            for (int x = 0; x < deep.width(); ++x)
+                line[x] = QRgba64::fromRgba64(quint16(x * 43), quint16(y * 71), quint16(x * y), quint16(x * 97 + y));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("deep.png"));
+        QVERIFY(deep.save(path));
+        QImageReader reader(path, "png");
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(LoadPicture(path) == expected);
     }
 };
 
