@@ -39,10 +39,12 @@ BoundedRead ReadBoundedFile(const QString& path, qint64 maxBytes, bool streams)
         QFile resource(path);
         if (!resource.open(QIODevice::ReadOnly))
             return Failed(resource.errorString());
-        BoundedRead result{BoundedRead::Status::Read, resource.read(maxBytes + 1), {}};
-        if (result.data.size() > maxBytes)
+        // A resource knows its size: read(maxBytes + 1) would reserve the
+        // bound itself, 1 GiB for a picture, which fails under an address
+        // space limit.
+        if (resource.size() > maxBytes)
             return BoundedRead{BoundedRead::Status::TooLarge, {}, {}};
-        return result;
+        return BoundedRead{BoundedRead::Status::Read, resource.readAll(), {}};
     }
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded.isEmpty() || encoded.contains('\0'))
