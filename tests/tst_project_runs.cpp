@@ -82,7 +82,8 @@ private slots:
         const QString original = Template(fixture, dir.path());
         const QMap<QString, QByteArray> untouched = Bytes(Tree(original));
         constexpr unsigned kSeed = 4711;
-        // qHash with a fixed seed of its own, so that each run draws the same sequences.
+        // The template's name hashed with seed 0, not Qt's seed for this
+        // process: the same sequences come up every time.
         std::mt19937 random(kSeed + unsigned(qHash(fixture, 0)));
         QList<QList<Options>> sequences;
         for (int s = 0; s < 8; ++s) {

@@ -27,6 +27,15 @@ public:
     }
 
 private:
+    // Steps over c when it comes next.
+    bool Take(char16_t c)
+    {
+        if (at_ >= text_.size() || text_[at_] != c)
+            return false;
+        ++at_;
+        return true;
+    }
+
     void SkipSpace()
     {
         while (at_ < text_.size()
@@ -61,8 +70,8 @@ private:
         node.kind = JsonNode::Kind::Object;
         ++at_;
         SkipSpace();
-        if (at_ < text_.size() && text_[at_] == u'}')
-            return ++at_, true;
+        if (Take(u'}'))
+            return true;
         while (true) {
             JsonNode member;
             SkipSpace();
@@ -70,21 +79,15 @@ private:
             if (at_ >= text_.size() || text_[at_] != u'"' || !String(member.key))
                 return false;
             SkipSpace();
-            if (at_ >= text_.size() || text_[at_] != u':')
+            if (!Take(u':'))
                 return false;
-            ++at_;
             SkipSpace();
             if (!Value(member, depth + 1))
                 return false;
             node.children.append(std::move(member));
             SkipSpace();
-            if (at_ < text_.size() && text_[at_] == u',') {
-                ++at_;
-                continue;
-            }
-            if (at_ < text_.size() && text_[at_] == u'}')
-                return ++at_, true;
-            return false;
+            if (!Take(u','))
+                return Take(u'}');
         }
     }
 
@@ -93,8 +96,8 @@ private:
         node.kind = JsonNode::Kind::Array;
         ++at_;
         SkipSpace();
-        if (at_ < text_.size() && text_[at_] == u']')
-            return ++at_, true;
+        if (Take(u']'))
+            return true;
         while (true) {
             JsonNode element;
             SkipSpace();
@@ -102,13 +105,8 @@ private:
                 return false;
             node.children.append(std::move(element));
             SkipSpace();
-            if (at_ < text_.size() && text_[at_] == u',') {
-                ++at_;
-                continue;
-            }
-            if (at_ < text_.size() && text_[at_] == u']')
-                return ++at_, true;
-            return false;
+            if (!Take(u','))
+                return Take(u']');
         }
     }
 

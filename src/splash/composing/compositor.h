@@ -93,10 +93,6 @@ public:
     // makes what it needs).
     void ReleaseCopies();
 
-    // Frees the memory of the pictures Render made that nobody holds any
-    // more, kept until now for the next renders.
-    void ReleaseCanvases() { canvases_.ReleaseUnused(); }
-
     // The target's picture size, 0 for a side of 0 or less. Throws
     // SplashError("Bitmap size too big.") for a side above kMaxBitmapSize.
     static QSize PictureSize(const TSplash& target);
